@@ -6,6 +6,7 @@
 
 #include "cli/clicommon.h"
 #include "cli/kwiccommand.h"
+#include "cli/readingcommands.h"
 #include "cli/rendercommand.h"
 #include "cli/searchcommand.h"
 #include "cli/toccommand.h"
@@ -24,6 +25,9 @@ constexpr NamedCommand kCommands[] = {
     {"render", RunRenderCommand},
     {"toc", RunTocCommand},
     {"page", RunPageCommand},
+    {"cite", RunCiteCommand},
+    {"goto", RunGoToCommand},
+    {"char", RunCharCommand},
 };
 
 // The folder the collection is opened from when --data does not name one.
