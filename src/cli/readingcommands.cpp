@@ -1,16 +1,20 @@
 #include "cli/readingcommands.h"
 
+#include <charconv>
 #include <cstdio>
 #include <iostream>
+#include <optional>
 
 #include "base/codeconverter.h"
 #include "cli/clicommon.h"
 #include "docstore/storeformat.h"
 #include "index/index.h"
+#include "panel/model/charactertable.h"
 #include "panel/model/citation.h"
 #include "panel/model/goto.h"
 #include "panel/model/pagelocator.h"
 #include "panel/model/tocmodel.h"
+#include "panel/model/unihantable.h"
 
 namespace {
 
@@ -96,6 +100,35 @@ int RunGoToCommand(const std::filesystem::path& dataFolder, const std::vector<st
     return cli::kExitOk;
 }
 
-int RunCharCommand(const std::filesystem::path&, const std::vector<std::string>&, CNotifier&) {
-    return cli::UsageError("char is not there yet");
+// "說", or "U+8AAA"; none when text is neither.
+std::optional<char32_t> ParseCharacter(const std::string& text) {
+    if ((text.starts_with("U+") || text.starts_with("u+")) && text.size() > 2 && text.size() <= 8) {
+        uint32_t value = 0;
+        const auto [end, error] = std::from_chars(text.data() + 2, text.data() + text.size(), value, 16);
+        if (error == std::errc() && end == text.data() + text.size() && value <= 0x10FFFF) return char32_t(value);
+        return std::nullopt;
+    }
+    std::u32string points;
+    size_t bad = 0;
+    if (!CCodeConverter::Utf8ToUtf32(text, points, bad) || points.size() != 1) return std::nullopt;
+    return points[0];
+}
+
+int RunCharCommand(const std::filesystem::path& dataFolder, const std::vector<std::string>& args, CNotifier&) {
+    if (args.size() != 1) return cli::UsageError("char takes one CHARACTER");
+    const std::optional<char32_t> character = ParseCharacter(args[0]);
+    if (!character) return cli::UsageError("char takes one character, or its code point as U+8AAA");
+    const CCharacterTable table(UnihanTable());
+    if (!table.IsValid()) return cli::Failure("the character table is damaged");
+    // The collection's variant table adds its group; without one the character is still told.
+    CIndex variants;
+    variants.LoadVariantTable(dataFolder);
+    const auto info = table.Lookup(*character, &variants.GetVariantGroups());
+    if (!info)
+        return cli::Failure("Unihan (Unicode " + std::string(UnihanVersion()) + ") has nothing on " +
+                            CCharacterTable::CodePointName(*character));
+    std::string lines;
+    for (const auto& [label, text] : CCharacterTable::Lines(*info)) lines += label + "\t" + text + "\n";
+    std::fputs(lines.c_str(), stdout);
+    return cli::kExitOk;
 }
