@@ -8,6 +8,7 @@
 #include "cli/searchrequest.h"
 #include "panel/model/booktotals.h"
 #include "panel/model/listingrows.h"
+#include "panel/model/pagemargin.h"
 #include "panel/model/tablewriter.h"
 
 namespace {
@@ -18,6 +19,7 @@ struct SearchCommand {
     SearchRequest search;
     bool raw = false;
     bool byBook = false;
+    bool leaf = false;  // a leaf column: each result page's leaf, read from the store
     Output output = Output::kTable;
     CTableWriter::Format format = CTableWriter::Format::kTsv;
 };
@@ -35,6 +37,8 @@ int ParseArguments(const std::vector<std::string>& args, SearchCommand& command)
             command.output = Output::kJson;
         } else if (arg == "--by-book") {
             command.byBook = true;
+        } else if (arg == "--leaf") {
+            command.leaf = true;
         } else if (arg == "--format" && i + 1 < args.size()) {
             const std::string& name = args[++i];
             if (name == "json") {
@@ -72,10 +76,11 @@ void WriteHead(const CTableWriter& writer, CTableWriter::Format format, const Se
     std::fputs(CListingRows::TotalsLine(run.entries.size(), run.totalHits).c_str(), stdout);
 }
 
-void PrintEntries(const SearchRun& run, CTableWriter::Format format) {
+void PrintEntries(const SearchRun& run, CTableWriter::Format format, CPageMargins* margins) {
     const CTableWriter writer(format);
-    WriteHead(writer, format, run, CListingRows::EntryColumns());
-    for (const SearchNodeTag& e : run.entries) writer.WriteRow(CListingRows::EntryRow(e));
+    WriteHead(writer, format, run, CListingRows::EntryColumns(margins != nullptr));
+    for (const SearchNodeTag& e : run.entries)
+        writer.WriteRow(CListingRows::EntryRow(e, margins ? &margins->Of(e.page).leaf : nullptr));
 }
 
 void PrintBooks(const SearchRun& run, CTableWriter::Format format) {
@@ -85,7 +90,7 @@ void PrintBooks(const SearchRun& run, CTableWriter::Format format) {
         writer.WriteRow(CListingRows::BookRow(book));
 }
 
-void PrintJson(const SearchRun& run, bool byBook) {
+void PrintJson(const SearchRun& run, bool byBook, CPageMargins* margins) {
     nlohmann::ordered_json results = nlohmann::ordered_json::array();
     if (byBook) {
         for (const CBookTotals::Book& book : CBookTotals::Count(run.range, run.entries))
@@ -94,13 +99,16 @@ void PrintJson(const SearchRun& run, bool byBook) {
                                {"pages", book.pages},
                                {"hits", book.hits}});
     } else {
-        for (const SearchNodeTag& e : run.entries)
-            results.push_back({{"category", cli::Utf8(e.category)},
-                               {"book", cli::Utf8(e.bookName)},
-                               {"volume", cli::Utf8(e.volumeName)},
-                               {"pageInVolume", e.pageInVolume},
-                               {"page", e.page},
-                               {"hits", e.hitCount}});
+        for (const SearchNodeTag& e : run.entries) {
+            nlohmann::ordered_json result = {{"category", cli::Utf8(e.category)},
+                                             {"book", cli::Utf8(e.bookName)},
+                                             {"volume", cli::Utf8(e.volumeName)},
+                                             {"pageInVolume", e.pageInVolume}};
+            if (margins) result["leaf"] = cli::Utf8(margins->Of(e.page).leaf);
+            result["page"] = e.page;
+            result["hits"] = e.hitCount;
+            results.push_back(std::move(result));
+        }
     }
     const nlohmann::ordered_json out = {
         {"pages", run.entries.size()}, {"hits", run.totalHits}, {byBook ? "books" : "results", results}};
@@ -120,11 +128,13 @@ int RunSearchCommand(const std::filesystem::path& dataFolder, const std::vector<
         return cli::kExitOk;
     }
     ListEntries(dataFolder, command.search, run, notifier);
+    CPageMargins margins(run.index.GetFileList());
+    CPageMargins* leaves = command.leaf ? &margins : nullptr;
     if (command.output == Output::kJson)
-        PrintJson(run, command.byBook);
+        PrintJson(run, command.byBook, leaves);
     else if (command.byBook)
         PrintBooks(run, command.format);
     else
-        PrintEntries(run, command.format);
+        PrintEntries(run, command.format, leaves);
     return cli::kExitOk;
 }

@@ -49,7 +49,10 @@ std::string TitleOf(std::string_view part) {
 
 PageMargin CPageMargins::Parse(std::string_view html, int textCell) {
     const std::vector<HTMLNode> nodes = CFileList::SplitPage(html);
-    const std::string_view cell = nodes[textCell == 0 ? 2 : 1].text;
+    return FromCell(nodes[textCell == 0 ? 2 : 1].text);
+}
+
+PageMargin CPageMargins::FromCell(std::string_view cell) {
     std::vector<std::string_view> parts;
     for (size_t at = 0;;) {
         const size_t next = cell.find(kSeparator, at);

@@ -32,6 +32,8 @@ public:
     // textCell (0 the first, 1 the second; CFileList::PageParity): the other
     // cell, its parts separated by "<br>", tags dropped and entities read.
     static PageMargin Parse(std::string_view html, int textCell);
+    // The margin of the margin cell's own text (as CFileList::SplitPage cuts it).
+    static PageMargin FromCell(std::string_view cell);
 
 private:
     static constexpr size_t kMaxCached = 1 << 16;
