@@ -92,6 +92,11 @@ CMainFrame::~CMainFrame() {
     delete m_wndSplitter;
 }
 
+void CMainFrame::closeEvent(QCloseEvent* event) {
+    disconnect(m_DockSwitchConnection);
+    QMainWindow::closeEvent(event);
+}
+
 QAction* CMainFrame::AddCommand(int id, const char* text, const char* toolTip, void (CMainFrame::*handler)()) {
     auto* action = new QAction(QString::fromUtf8(text), this);
     action->setObjectName(QStringLiteral("command%1").arg(id));

@@ -77,6 +77,10 @@ public:
     void OnNextPane();
     void OnPrevPane();
 
+protected:
+    // The window going hides its docks; from then on no dock is switched off by the user.
+    void closeEvent(QCloseEvent* event) override;
+
 private:
     void CreateActions();
     void CreateToolBar();

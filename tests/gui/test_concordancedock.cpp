@@ -106,6 +106,28 @@ private slots:
         QVERIFY(frame.GetAction(ID_VIEW_CONCORDANCE)->isChecked());
     }
 
+    // Closing the window hides the dock with it; that is no switching off, and
+    // the next window opens with the dock as the user left it.
+    void switchSurvivesClosingTheWindow() {
+        {
+            CMainFrame frame(CollectionOptions(), &m_Messages);
+            ShowFrame(frame);
+            frame.GetAction(ID_VIEW_CONCORDANCE)->trigger();
+            QVERIFY(frame.GetConcordanceDock()->isVisible());
+            QVERIFY(frame.close());
+            QVERIFY(!frame.GetConcordanceDock()->isVisible());
+        }
+        QCOMPARE(ProgramSetting(QStringLiteral("Settings/ConcordanceView")), QStringLiteral("1"));
+        {
+            CMainFrame frame(CollectionOptions(), &m_Messages);
+            ShowFrame(frame);
+            QVERIFY(frame.GetConcordanceDock()->isVisible());
+            frame.GetAction(ID_VIEW_CONCORDANCE)->trigger();  // switched off by the user: remembered off
+            QVERIFY(frame.close());
+        }
+        QCOMPARE(ProgramSetting(QStringLiteral("Settings/ConcordanceView")), QStringLiteral("0"));
+    }
+
     // After a search the lines are those kwic writes for the same search, the
     // table showing each line's book, volume, page and its three texts.
     void linesEqualTheCommandLine() {
