@@ -84,6 +84,7 @@ void CLeftForm::OpenHitPage(int page, int anchor) {
     m_bHitPageShown = true;
     m_bAltFile = !m_bAltFile;
     ReadOnFrom(page);
+    RecordHitPageShown(page);
     ReportReadingState();
 }
 

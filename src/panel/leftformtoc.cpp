@@ -34,6 +34,7 @@ void CLeftForm::LoadTableOfContents() {
         return;
     }
     WriteListing();
+    m_pPages = std::make_unique<CPageLocator>(m_Toc, m_Index.GetFileList());
     const QIcon icon = NodeIcon();
     m_TreeItems.assign(size_t(m_Toc.NodeCount()), nullptr);
     for (int record = 1; record < m_Toc.NodeCount(); ++record) {
@@ -129,9 +130,12 @@ void CLeftForm::ShowTocPage(int record, int useOwnPage, int printedPage) {
     }
     if (!found) {
         m_Services.pReader->Navigate2(QString::fromLatin1(kBlankLocation));
+        m_nShownPage = -1;
         return;
     }
-    if (WritePageFile(m_strTocFile, html)) m_Services.pReader->Navigate2(m_strTocFile);
+    if (!WritePageFile(m_strTocFile, html)) return;
+    m_Services.pReader->Navigate2(m_strTocFile);
+    RecordPageShown(record, printedPage, page);
 }
 
 // A missing item is the tree's end: its siblings and parent are missing too,
