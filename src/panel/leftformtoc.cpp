@@ -41,6 +41,7 @@ void CLeftForm::LoadTableOfContents() {
         const int parent = m_Toc.ParentRecord(record);
         auto* item = parent ? new QTreeWidgetItem(m_TreeItems[size_t(parent)]) : new QTreeWidgetItem(m_TreeCtrl);
         item->setText(0, QString::fromStdU16String(m_Toc.Record(record).name));
+        item->setToolTip(0, item->text(0));
         item->setIcon(0, icon);
         item->setData(0, kRecordRole, record);
         m_TreeItems[size_t(record)] = item;
