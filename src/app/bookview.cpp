@@ -25,6 +25,7 @@
 #include <QTextFrame>
 #include <QTextLayout>
 #include <QTextTable>
+#include <QTimer>
 #include <QToolTip>
 #include <QWheelEvent>
 
@@ -74,6 +75,15 @@ bool IsRightButtonEvent(const QEvent* event) {
     return static_cast<const QMouseEvent*>(event)->button() == Qt::RightButton;
 }
 
+// Characters of the text only: not the document's own marks (the frame marks
+// U+FDD0 and U+FDD1 of a table, an object's placeholder), spaces or controls.
+bool IsTextCharacter(char32_t character) {
+    if (character == 0 || QChar::isNonCharacter(character) || QChar::isSpace(character)) return false;
+    const QChar::Category category = QChar::category(character);
+    return category != QChar::Other_Control && category != QChar::Other_Format && category != QChar::Other_Surrogate &&
+           category != QChar::Other_NotAssigned && character != QChar::ObjectReplacementCharacter;
+}
+
 }  // namespace
 
 CBookView::CBookView(CMessageSink* messages, QWidget* parent) : QTextBrowser(parent), m_pMessages(messages) {
@@ -104,8 +114,10 @@ CBookView::CBookView(CMessageSink* messages, QWidget* parent) : QTextBrowser(par
 
     connect(this, &QTextBrowser::copyAvailable, this, [this](bool available) { m_bCopyAvailable = available; });
     connect(this, &QTextBrowser::anchorClicked, this, &CBookView::FollowLink);
-    connect(this, &QTextBrowser::cursorPositionChanged, this, &CBookView::ReportCharacter);
-    connect(this, &QTextBrowser::selectionChanged, this, &CBookView::ReportCharacter);
+    // The reader points at a character by selecting it or clicking it, not by a page shown.
+    connect(this, &QTextBrowser::selectionChanged, this, [this] {
+        if (textCursor().hasSelection()) ReportCharacter();
+    });
 }
 
 CBookView::~CBookView() = default;
@@ -270,6 +282,12 @@ bool CBookView::eventFilter(QObject* watched, QEvent* event) {
         }
     }
     if (event->type() == QEvent::KeyPress && TurnPage(static_cast<QKeyEvent*>(event))) return true;
+    if (event->type() == QEvent::MouseButtonRelease && watched == viewport() &&
+        static_cast<QMouseEvent*>(event)->button() == Qt::LeftButton) {
+        const bool handled = QTextBrowser::eventFilter(watched, event);
+        QTimer::singleShot(0, this, &CBookView::ReportCharacter);  // after the click has moved the cursor
+        return handled;
+    }
     return QTextBrowser::eventFilter(watched, event);
 }
 
@@ -361,9 +379,12 @@ char32_t CBookView::CharacterAt(const QPoint& pos) const {
         if (local.x() < std::min(left, line.cursorToX(at + 1)) - 1 || local.x() > std::max(left, line.cursorToX(at + 1)) + 1)
             return 0;
         const char16_t unit = text[at].unicode();
-        if (QChar::isHighSurrogate(unit) && at + 1 < text.size()) return QChar::surrogateToUcs4(unit, text[at + 1].unicode());
-        if (QChar::isLowSurrogate(unit) && at > 0) return QChar::surrogateToUcs4(text[at - 1].unicode(), unit);
-        return QChar::isSpace(unit) ? 0 : char32_t(unit);
+        char32_t character = unit;
+        if (QChar::isHighSurrogate(unit) && at + 1 < text.size())
+            character = QChar::surrogateToUcs4(unit, text[at + 1].unicode());
+        else if (QChar::isLowSurrogate(unit) && at > 0)
+            character = QChar::surrogateToUcs4(text[at - 1].unicode(), unit);
+        return IsTextCharacter(character) ? character : 0;
     }
     return 0;
 }
@@ -372,12 +393,14 @@ char32_t CBookView::CurrentCharacter() const {
     const QTextCursor cursor = textCursor();
     const int at = cursor.hasSelection() ? cursor.selectionStart() : cursor.position();
     const QChar first = document()->characterAt(at);
-    if (first.isNull() || first.isSpace() || first == QChar::ParagraphSeparator || first == QChar::LineSeparator) return 0;
+    char32_t character = first.unicode();
     if (first.isHighSurrogate()) {
         const QChar second = document()->characterAt(at + 1);
-        return second.isLowSurrogate() ? QChar::surrogateToUcs4(first, second) : 0;
+        character = second.isLowSurrogate() ? QChar::surrogateToUcs4(first, second) : 0;
+    } else if (first.isLowSurrogate()) {
+        character = 0;
     }
-    return first.isLowSurrogate() ? 0 : char32_t(first.unicode());
+    return IsTextCharacter(character) ? character : 0;
 }
 
 void CBookView::ReportCharacter() {

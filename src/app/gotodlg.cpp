@@ -12,8 +12,11 @@ namespace {
 
 constexpr int kPageRole = Qt::UserRole;
 constexpr const char* kHint =
-    "漢籍リポジトリの位置（KR3a0001_SBCK_001-1a）、引用（《孔子家語》（四部叢刊）卷一，葉1a）、"
-    "表示中の巻の葉や頁（15a、3）、または「書名 巻 頁」（孔子家語 卷一 1a）を入力して下さい。";
+    "移動先を入力して下さい。<table cellspacing=0 cellpadding=1>"
+    "<tr><td>漢籍リポジトリの位置</td><td>KR3a0001_SBCK_001-1a</td></tr>"
+    "<tr><td>引用</td><td>《孔子家語》（四部叢刊）卷一，葉1a　『孔子家語』（四部叢刊）巻一・一丁表</td></tr>"
+    "<tr><td>表示中の巻の葉や頁</td><td>15a　十五丁表　3</td></tr>"
+    "<tr><td>書名・巻・頁</td><td>孔子家語 卷一 1a　論語 学而 2</td></tr></table>";
 
 }  // namespace
 
@@ -22,7 +25,7 @@ CGoToDlg::CGoToDlg(Find find, Open open, QWidget* parent)
     setObjectName(QStringLiteral("goToDialog"));
     setWindowTitle(QStringLiteral("移動"));
     auto* hint = new QLabel(QString::fromUtf8(kHint), this);
-    hint->setWordWrap(true);
+    hint->setTextFormat(Qt::RichText);
     m_Target = new QLineEdit(this);
     m_Target->setObjectName(QStringLiteral("goToTarget"));
     m_Target->setMinimumWidth(420);
@@ -74,6 +77,7 @@ void CGoToDlg::Go() {
         item->setData(kPageRole, candidate.page);
     }
     m_Candidates->setVisible(!result.candidates.empty());
+    adjustSize();
     if (!result.candidates.empty()) m_Candidates->setCurrentRow(0);
     m_Target->setFocus();
     m_Target->selectAll();

@@ -1,5 +1,7 @@
 #include "app/mainfrm.h"
 
+#include <algorithm>
+
 #include <QAbstractEventDispatcher>
 #include <QAction>
 #include <QApplication>
@@ -10,6 +12,7 @@
 #include <QIcon>
 #include <QMenu>
 #include <QMenuBar>
+#include <QTimer>
 #include <QUrl>
 
 #include "app/aboutdlg.h"
@@ -110,6 +113,26 @@ void CMainFrame::closeEvent(QCloseEvent* event) {
     QMainWindow::closeEvent(event);
 }
 
+void CMainFrame::resizeEvent(QResizeEvent* event) {
+    QMainWindow::resizeEvent(event);
+    FitResearchDock();
+}
+
+void CMainFrame::showEvent(QShowEvent* event) {
+    QMainWindow::showEvent(event);
+    QTimer::singleShot(0, this, &CMainFrame::FitResearchDock);  // once the window has its size
+}
+
+// A quarter of the window, between kMin and kMax pixels, the first time the
+// dock shows in a window of its final size.
+void CMainFrame::FitResearchDock() {
+    constexpr int kMinDockHeight = 140;
+    constexpr int kMaxDockHeight = 260;
+    if (m_bResearchDockFitted || !m_pConcordance || !m_pConcordance->isVisible() || !isVisible()) return;
+    m_bResearchDockFitted = true;
+    resizeDocks({m_pConcordance}, {std::clamp(height() / 4, kMinDockHeight, kMaxDockHeight)}, Qt::Vertical);
+}
+
 QAction* CMainFrame::AddCommand(int id, const char* text, const char* toolTip, void (CMainFrame::*handler)()) {
     auto* action = new QAction(QString::fromUtf8(text), this);
     action->setObjectName(QStringLiteral("command%1").arg(id));
@@ -160,6 +183,9 @@ void CMainFrame::CreateConcordanceDock() {
     toggle->setObjectName(QStringLiteral("command%1").arg(ID_VIEW_CONCORDANCE));
     m_DockSwitchConnection = connect(toggle, &QAction::toggled, this, [](bool on) {
         CProfile().WriteProfileFlag(kSettingsSection, kConcordanceEntry, on);
+    });
+    connect(m_pConcordance, &QDockWidget::visibilityChanged, this, [this](bool visible) {
+        if (visible) QTimer::singleShot(0, this, &CMainFrame::FitResearchDock);  // once the dock is placed
     });
     m_Actions.insert(ID_VIEW_CONCORDANCE, toggle);
 }

@@ -121,6 +121,10 @@ public:
 protected:
     // The window going hides its docks; from then on no dock is switched off by the user.
     void closeEvent(QCloseEvent* event) override;
+    // The research dock takes a share of the window's height that leaves the
+    // results list rows to show, however small the window.
+    void resizeEvent(QResizeEvent* event) override;
+    void showEvent(QShowEvent* event) override;
 
 private:
     void CreateActions();
@@ -137,6 +141,7 @@ private:
     CBookmarkStore* Bookmarks();
     QString CharacterTip(char32_t character);
     void OnPageTurn(int direction);
+    void FitResearchDock();
     QAction* AddCommand(int id, const char* text, const char* toolTip, void (CMainFrame::*handler)());
     void RunReadingStep(CReadingState::Step step);
     void Enable(int id, bool enabled);
@@ -161,4 +166,5 @@ private:
     QMetaObject::Connection m_IdleConnection;   // the idle update of the enable rules
     QMetaObject::Connection m_DockSwitchConnection;  // remembers the dock switched on or off
     QMetaObject::Connection m_CharacterSwitchConnection;  // the same for "文字情報"
+    bool m_bResearchDockFitted = false;  // the dock took its first height; later the user's stays
 };
