@@ -68,6 +68,9 @@ TEST(ConcordanceTest, LinesOfOnePage) {
         // the page's own anchors are not the renderer's
         {"天地山<a name=\"0\"></a>天地<a name=\"x1\">", u"天地", 0, {"|天地|山天地@0", "天地山|天地|@1"}},
         {"山川", u"天地", 0, {}},
+        // a match across a line break or, in the main text, a note is one line, shown whole
+        {"天<br>地山", u"天地", 0, {"|天 地|山@0"}},
+        {"山天<font size=-1 color=\"#993366\">注</font>地丙山川", u"天地?山", 1, {"山|天〔注〕地丙山|川@0"}},
     };
     for (const Case& c : cases) {
         CTempDir dir;
