@@ -424,6 +424,48 @@ TEST_F(KanripoSamples, NotesAreAnnotationsAndTheMainTextRunsOnAcrossThem) {
     EXPECT_THAT(Found(2, "潛龍勿用"), ::testing::Contains("周易（tls） 〈乾〉第一 3"));
 }
 
+// 荀子 卷二 as the 四部叢刊 prints it: a note after 開道人 that starts with 道.
+// The full text does not run from 人 into the note (人道 is not in the text);
+// the main text runs across the note and the line end after it, and the hit
+// page marks such a match on either side of them.
+TEST(KanripoNotes, PhrasesStopAtANotesEdgeInTheFullTextAndRunAcrossItInTheMainText) {
+    CTempDir dir;
+    WriteSourceFiles(dir.Path() / "text",
+                     {{"KR3a9999_002.txt", "#+TITLE: 荀子\n#+PROPERTY: JUAN 2\n<pb:KR3a9999_SBCK_002-4a>¶\n"
+                                           "亦醜君子能則寛容易直以開道人(道與/導同)不¶\n能則恭敬縛絀以畏事人\n"}});
+    {
+        CSourceWriter writer(dir.Path() / "source");
+        CKanripoImporter({dir.Path() / "text"}, std::nullopt, nullptr).Run(writer);
+        writer.Commit();
+    }
+    BuildOptions options;
+    options.source = dir.Path() / "source";
+    options.output = dir.Path() / "out";
+    CCollectionBuilder(options).Run();
+    const struct {
+        const char* word;
+        int scope;  // index scope: 0 full text, 1 notes, 2 main text
+        int hits;
+        int anchors;
+    } cases[] = {
+        {"人道", 0, 0, 0}, {"人道與", 0, 0, 0}, {"同不", 0, 0, 0}, {"道與導同", 1, 1, 1},
+        {"開道人", 0, 1, 1}, {"開道人不能", 2, 1, 1}, {"人不能則", 2, 1, 1}, {"人道", 2, 0, 0},
+    };
+    for (const auto& c : cases) {
+        CIndex index;
+        ASSERT_TRUE(index.Open(options.output, storeformat::kBaseName, c.scope));
+        std::u16string word = U16(c.word);
+        index.SearchAll(word, false);
+        int hits = 0;
+        for (int i = 0; i < index.GetResultPageCount(); ++i) hits += int(index.GetResultCounts()[size_t(i)]);
+        EXPECT_EQ(hits, c.hits) << c.word << " scope " << c.scope;
+        if (index.GetResultPageCount() == 0) continue;
+        const int renderScope = c.scope == 0 ? 0 : c.scope == 2 ? 1 : 2;
+        std::string html;
+        EXPECT_EQ(index.GetPageHtml(int(index.GetResultPages()[0]), html, word, renderScope, false), c.anchors) << c.word;
+    }
+}
+
 struct BadTextCase {
     const char* what;
     std::function<std::vector<fs::path>(const fs::path& dir)> make;  // the text folders
