@@ -14,6 +14,9 @@
 namespace {
 
 constexpr const char* kOpenFailedMessage = "データを開けませんでした。";
+// "索引ファイル（Index-idx.h、Index-idx.m）が壊れています。"
+constexpr const char* kDamageMessageStart = "索引ファイル（";
+constexpr const char* kDamageMessageEnd = "）が壊れています。";
 
 }  // namespace
 
@@ -27,13 +30,23 @@ bool CIndex::Open(const std::filesystem::path& folder, const std::string& baseNa
     const std::string prefix = baseName + indexformat::ScopeSuffix(m_Scope);
     m_ResultPages.clear();
     m_nResultPageCount = 0;
+    m_bDamaged = false;
+    m_strDamageMessage.clear();
     try {
         const std::filesystem::path headerPath = folder / (prefix + indexformat::kHeaderExtension);
-        m_Files.Open(headerPath, folder / (prefix + indexformat::kPostingExtension));
-        m_Pairs.Open(folder / (prefix + pairformat::kExtension), headerPath,
-                     m_Files.Postings().size);  // without it the lists are walked alone
+        const std::string postingName = prefix + indexformat::kPostingExtension;
+        m_Files.Open(headerPath, folder / postingName);
+        if (!m_Files.TablesFitPostings()) {
+            m_bDamaged = true;
+            m_strDamageMessage = std::string(kDamageMessageStart) + headerPath.filename().string() + "、" +
+                                 postingName + kDamageMessageEnd;
+        } else {
+            m_Pairs.Open(folder / (prefix + pairformat::kExtension), headerPath,
+                         m_Files.Postings().size);  // without it the lists are walked alone
+        }
         if (!m_FileList.Open(folder, baseName)) throw CDataFileError("document store");
         m_bOpen = true;
+        if (m_bDamaged && m_pNotifier) m_pNotifier->ShowMessage(m_strDamageMessage);
         return true;
     } catch (const std::exception&) {  // a data-file error or a failed allocation
         if (m_pNotifier) m_pNotifier->ShowMessage(kOpenFailedMessage);
@@ -44,6 +57,8 @@ bool CIndex::Open(const std::filesystem::path& folder, const std::string& baseNa
 
 void CIndex::Close() {
     m_bOpen = false;
+    m_bDamaged = false;
+    m_strDamageMessage.clear();
     m_SkipTables.clear();
     m_PairSkipTables.clear();
     m_Pairs.Close();
@@ -92,6 +107,7 @@ void CIndex::SearchWords(std::u16string& query, int laterMode, bool useVariants)
     m_ResultPages.clear();
     m_ResultCounts.clear();
     m_nResultPageCount = 0;
+    if (m_bDamaged) return;  // its lists would read anything
     const size_t end = std::min(text.find(u'\0'), text.size());
     std::vector<std::u16string_view> words;
     size_t start = 0;

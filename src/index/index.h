@@ -46,12 +46,19 @@ public:
 
     // Opens scope scopeType (0 full text, 1 annotations, 2 main text; any
     // other value is 0) of folder/baseName with the store and the variant table.
-    // On failure tells the notifier "データを開けませんでした。" and stays closed.
+    // On failure tells the notifier "データを開けませんでした。" and stays closed;
+    // a damaged scope is told with GetDamageMessage().
     bool Open(const std::filesystem::path& folder, const std::string& baseName, int scopeType);
     // Releases the tables, the mapping and the store; keeps the variant groups
     // and the result lists. Safe on a closed index.
     void Close();
     bool IsOpen() const { return m_bOpen; }
+    // The scope's index files do not fit each other (a posting file cut short,
+    // lists pointing past its end): told at the open, which still succeeds so
+    // that the pages can be read, and every search finds nothing.
+    bool IsDamaged() const { return m_bDamaged; }
+    // What the user is told of it: the files of the scope, by name.
+    const std::string& GetDamageMessage() const { return m_strDamageMessage; }
     // The scope's pair index opened and matches its index files.
     bool HasPairIndex() const { return m_Pairs.IsOpen(); }
 
@@ -134,6 +141,8 @@ private:
     CNotifier* m_pNotifier;
     CFileList m_FileList;
     bool m_bOpen = false;
+    bool m_bDamaged = false;
+    std::string m_strDamageMessage;
     IndexScope m_Scope = IndexScope::kFullText;  // of the open files
     bool m_bIgnorePunctuation = false;
     CIndexFiles m_Files;
