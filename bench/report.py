@@ -109,6 +109,16 @@ def tool_versions():
     return versions
 
 
+def shown_path(path):
+    """A path as the results show it: relative to the repository when inside
+    it, else its last two parts, so that no machine's folders are written."""
+    root = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
+    full = os.path.abspath(path)
+    if os.path.commonpath([root, full]) == root:
+        return os.path.relpath(full, root)
+    return os.path.join(*full.split(os.sep)[-2:])
+
+
 def write_results(path, context):
     q = context["queries"]
     info = context["info"]
@@ -127,8 +137,8 @@ def write_results(path, context):
     add("- Machine: %s" % machine())
     add("- Peers: %s" % "; ".join(tool_versions().values()))
     add("- Collection: `%s`, %d pages, %.1f MB of page text (UTF-8), %d characters" % (
-        info["collection"], info["export"]["pages"], mb(info["export"]["text_bytes"]), context["chars"]))
-    add("- Query set: %d queries, seed %d (`%s`)" % (len(q), context["seed"], os.path.relpath(context["queries_path"])))
+        shown_path(info["collection"]), info["export"]["pages"], mb(info["export"]["text_bytes"]), context["chars"]))
+    add("- Query set: %d queries, seed %d (`%s`)" % (len(q), context["seed"], shown_path(context["queries_path"])))
     add("- Repetitions: %d timed passes after one warm-up pass, each engine in one process (ripgrep: one process "
         "per query, as its users run it, %d passes); a query's figure is the median of its passes, a class's "
         "median/p90/p99 are taken over its queries." % (context["reps"], max(1, context["reps"] // 2)))
