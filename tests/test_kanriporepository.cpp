@@ -154,7 +154,9 @@ TEST_F(KanripoRepository, EveryEditionBranchIsABook) {
             Import({Bare()}, c.editions ? std::optional(Editions(c.editions)) : std::nullopt, out);
         EXPECT_EQ(imported.books, c.books) << (c.editions ? c.editions : "default");
         EXPECT_THAT(imported.notes, ElementsAre()) << (c.editions ? c.editions : "default");
-        if (c.books.size() == 2) EXPECT_EQ(imported.volumes, 42u);
+        if (c.books.size() == 2) {
+            EXPECT_EQ(imported.volumes, 42u);
+        }
     }
     // Each book is its edition's text: the same juan file, as the edition's branch holds it.
     const fs::path both = m_out.Path() / "all,master";
