@@ -271,7 +271,7 @@ TEST(HighlightItem, PassesOverPunctuationWhenAsked) {
         {"? over a 4-byte character", "學𠀀而", "學?而", Hit(0, "學") + open + Anchor(1) + "𠀀</b>" + Hit(2, "而"), 3},
         {"? is not punctuation", "學，而", "學?而", "學，而", 0},
         {"? over a tag", "學<i>之</i>而", "學?而", "學<i>之</i>而", 0},
-        {"a * stretch with spaced chunks", "學，而<br>時，習", "學而*時習",
+        {"a * stretch with chunks across punctuation", "學，而<br>時，習", "學而*時習",
          Hit(0, "學，而") + "<br>" + Hit(1, "時，習"), 2},
         {"another tag parts the phrase", "學<i>而", "學而", "學<i>而", 0},
     };

@@ -93,12 +93,12 @@ std::map<uint32_t, uint32_t> OnSecondPage(uint32_t count) {
 // collection: runs of punctuation up to the bound inside a term, "?" for one
 // character that is not punctuation, "*" as in the exact search, the query's
 // own punctuation dropped; and the exact search beside it.
-TEST(SpacedSearch, RulesOnPagesOfText) {
+TEST(IgnorePunctuation, RulesOnPagesOfText) {
     struct Case {
         const char* what;
         std::string word;
         std::string text;
-        uint32_t spaced;  // matches counted with punctuation ignored
+        uint32_t ignoring;  // matches counted with punctuation ignored
         uint32_t exact;
         int marked;  // on the hit page with punctuation ignored
     };
@@ -128,8 +128,8 @@ TEST(SpacedSearch, RulesOnPagesOfText) {
         ASSERT_TRUE(index.Open(dir.Path(), storeformat::kBaseName, 0)) << c.what;
         // The exact search first: a query it rejects leaves the lists empty.
         const std::map<uint32_t, uint32_t> exact = Search(index, U16(c.word), false, false);
-        const std::map<uint32_t, uint32_t> spaced = Search(index, U16(c.word), false, true);
-        EXPECT_EQ(spaced, OnSecondPage(c.spaced)) << c.what;
+        const std::map<uint32_t, uint32_t> ignoring = Search(index, U16(c.word), false, true);
+        EXPECT_EQ(ignoring, OnSecondPage(c.ignoring)) << c.what;
         EXPECT_EQ(exact, OnSecondPage(c.exact)) << c.what;
         EXPECT_EQ(MarkedMatches(index, 1, U16(c.word), SearchScope::kFull, false), c.marked) << c.what;
     }
@@ -205,7 +205,7 @@ TEST(ScopeText, AgreesWithTheIndexOnTheDefaultCollection) {
 }
 
 
-TEST(SpacedSearch, FindsAPhraseCopiedFromAnotherEdition) {
+TEST(IgnorePunctuation, FindsAPhraseCopiedFromAnotherEdition) {
     CIndex index;
     ASSERT_TRUE(index.Open(QUOREL_DEFAULT_COLLECTION, storeformat::kBaseName, 0));
     const std::u16string query = u"學而時習之不亦說乎";
@@ -231,7 +231,7 @@ TEST(SpacedSearch, FindsAPhraseCopiedFromAnotherEdition) {
 // count the exact search finds, and each page only it finds marks at least one
 // match and at most as many as it counts (the search counts overlapping
 // matches, the marks never overlap).
-TEST(SpacedSearch, AgreesWithItsMarksAndKeepsTheExactMatches) {
+TEST(IgnorePunctuation, AgreesWithItsMarksAndKeepsTheExactMatches) {
     for (const SearchScope* scope : kScopes) {
         CIndex index;
         ASSERT_TRUE(index.Open(QUOREL_DEFAULT_COLLECTION, storeformat::kBaseName, int(scope->indexScope)));
@@ -263,13 +263,13 @@ TEST(SpacedSearch, AgreesWithItsMarksAndKeepsTheExactMatches) {
         for (const Spot& spot : spots) {
             for (const bool variants : {false, true}) {
                 const std::map<uint32_t, uint32_t> exact = Search(index, spot.query, variants, false);
-                const std::map<uint32_t, uint32_t> spaced = Search(index, spot.query, variants, true);
-                EXPECT_TRUE(spaced.count(spot.page)) << scope->name << " page " << spot.page;
+                const std::map<uint32_t, uint32_t> ignoring = Search(index, spot.query, variants, true);
+                EXPECT_TRUE(ignoring.count(spot.page)) << scope->name << " page " << spot.page;
                 for (const auto& [page, count] : exact) {
-                    ASSERT_TRUE(spaced.count(page)) << scope->name << " page " << page;
-                    EXPECT_GE(spaced.at(page), count);
+                    ASSERT_TRUE(ignoring.count(page)) << scope->name << " page " << page;
+                    EXPECT_GE(ignoring.at(page), count);
                 }
-                for (const auto& [page, count] : spaced) {
+                for (const auto& [page, count] : ignoring) {
                     if (exact.count(page)) continue;
                     const int marked = MarkedMatches(index, int(page), spot.query, *scope, variants);
                     EXPECT_GE(marked, 1) << scope->name << " page " << page << " " << Utf8(spot.query);
