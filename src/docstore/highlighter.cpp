@@ -27,9 +27,9 @@ namespace {
 // punctuation pass, but not across a note between two runs of main text, as
 // the search keeps the runs apart there (characters side by side across a
 // note still join).
-class SpacedText {
+class TextIgnoringPunctuation {
 public:
-    SpacedText(std::string_view text, const std::vector<size_t>& noteBreaks) : m_text(text), m_noteBreaks(noteBreaks) {}
+    TextIgnoringPunctuation(std::string_view text, const std::vector<size_t>& noteBreaks) : m_text(text), m_noteBreaks(noteBreaks) {}
 
     std::string_view Text() const { return m_text; }
 
@@ -67,9 +67,9 @@ private:
 
 // Where the characters of a chunk stand apart only by punctuation and white
 // space, as a search that ignores punctuation finds them.
-class SpacedChunk {
+class ChunkIgnoringPunctuation {
 public:
-    explicit SpacedChunk(std::string_view bytes) {
+    explicit ChunkIgnoringPunctuation(std::string_view bytes) {
         for (size_t at = 0; at < bytes.size();) {
             char32_t c;
             const size_t length = std::max<size_t>(CCodeConverter::DecodeUtf8(bytes, at, c), 1);
@@ -79,10 +79,10 @@ public:
     }
 
     // The end of the chunk when it stands at text[at], or npos.
-    size_t EndAt(const SpacedText& spaced, size_t at) const {
-        const std::string_view text = spaced.Text();
+    size_t EndAt(const TextIgnoringPunctuation& source, size_t at) const {
+        const std::string_view text = source.Text();
         for (size_t k = 0; k < m_chars.size(); ++k) {
-            if (k > 0) at = spaced.SkipPunctuation(at);
+            if (k > 0) at = source.SkipPunctuation(at);
             if (!text.substr(at).starts_with(m_chars[k])) return std::string_view::npos;
             at += m_chars[k].size();
         }
@@ -102,9 +102,9 @@ private:
 // search each byte once.
 class ChunkFinder {
 public:
-    ChunkFinder(const SpacedText& text, std::string_view chunk, bool ignorePunctuation)
-        : m_spacedText(text), m_text(text.Text()), m_chunk(chunk), m_ignorePunctuation(ignorePunctuation),
-          m_spaced(ignorePunctuation ? chunk : std::string_view()) {}
+    ChunkFinder(const TextIgnoringPunctuation& text, std::string_view chunk, bool ignorePunctuation)
+        : m_textIgnoringPunctuation(text), m_text(text.Text()), m_chunk(chunk), m_ignorePunctuation(ignorePunctuation),
+          m_chunkIgnoringPunctuation(ignorePunctuation ? chunk : std::string_view()) {}
 
     size_t From(size_t start) {
         if (!m_searched || start < m_from || start > m_found) {
@@ -126,10 +126,10 @@ private:
             if (found != std::string_view::npos) m_found = found, m_foundEnd = found + m_chunk.size();
             return;
         }
-        const std::string_view first = m_spaced.First();
+        const std::string_view first = m_chunkIgnoringPunctuation.First();
         if (first.empty()) return;
         for (size_t at = m_text.find(first, start); at != std::string_view::npos; at = m_text.find(first, at + 1)) {
-            const size_t end = m_spaced.EndAt(m_spacedText, at);
+            const size_t end = m_chunkIgnoringPunctuation.EndAt(m_textIgnoringPunctuation, at);
             if (end != std::string_view::npos) {
                 m_found = at, m_foundEnd = end;
                 return;
@@ -137,11 +137,11 @@ private:
         }
     }
 
-    const SpacedText& m_spacedText;
+    const TextIgnoringPunctuation& m_textIgnoringPunctuation;
     std::string_view m_text;
     std::string_view m_chunk;
     bool m_ignorePunctuation;
-    SpacedChunk m_spaced;
+    ChunkIgnoringPunctuation m_chunkIgnoringPunctuation;
     bool m_searched = false;
     size_t m_from = 0;      // the start of the last search
     size_t m_found = 0;     // its answer
@@ -196,8 +196,8 @@ struct Hit {
 // the one before stopped, and every attempt stops strictly further on.
 class TermScanner {
 public:
-    TermScanner(const SpacedText& text, const std::vector<Seg>& segs, bool ignorePunctuation)
-        : m_spaced(text), m_text(text.Text()), m_segs(segs), m_end(m_text.size()),
+    TermScanner(const TextIgnoringPunctuation& text, const std::vector<Seg>& segs, bool ignorePunctuation)
+        : m_textIgnoringPunctuation(text), m_text(text.Text()), m_segs(segs), m_end(m_text.size()),
           m_ignorePunctuation(ignorePunctuation), m_paragraph(text, pagetemplate::kParagraphBarrier, false),
           m_heading(text, pagetemplate::kHeadingBarrier, false) {
         m_chunks.reserve(segs.size());
@@ -250,7 +250,7 @@ private:
     // stays and the next attempt starts from it.
     size_t MatchAfterQuestion(size_t s, size_t pos, bool& hit) {
         if (pos == m_end) return pos;
-        const size_t start = m_ignorePunctuation ? PastSpacedWildcards(pos, m_segs[s].gap) : PastWildcards(pos, m_segs[s].gap);
+        const size_t start = m_ignorePunctuation ? PastWildcardsIgnoringPunctuation(pos, m_segs[s].gap) : PastWildcards(pos, m_segs[s].gap);
         if (start == std::string_view::npos) return pos;
         const size_t found = m_chunks[s].From(start);
         if (found == m_end) return m_end;
@@ -268,22 +268,22 @@ private:
     // of punctuation before, between and after them, would stand; npos when
     // the text ends first, something else stands there (a tag, a longer run),
     // or a note stands among them.
-    size_t PastSpacedWildcards(size_t from, int gap) const {
+    size_t PastWildcardsIgnoringPunctuation(size_t from, int gap) const {
         size_t pos = from;
         for (int k = 0; k < gap; ++k) {
-            pos = m_spaced.SkipPunctuation(pos);
+            pos = m_textIgnoringPunctuation.SkipPunctuation(pos);
             if (pos >= m_end || m_text[pos] == '<' || htmlentity::EntityAt(m_text.substr(pos))) return std::string_view::npos;
             char32_t c;
             const size_t length = CCodeConverter::DecodeUtf8(m_text, pos, c);
             if (length == 0 || punctuation::IsIgnorable(c)) return std::string_view::npos;
             pos += length;
         }
-        pos = m_spaced.SkipPunctuation(pos);
-        if (pos >= m_end || m_spaced.NoteWithin(from, pos)) return std::string_view::npos;
+        pos = m_textIgnoringPunctuation.SkipPunctuation(pos);
+        if (pos >= m_end || m_textIgnoringPunctuation.NoteWithin(from, pos)) return std::string_view::npos;
         return pos;
     }
 
-    const SpacedText& m_spaced;
+    const TextIgnoringPunctuation& m_textIgnoringPunctuation;
     std::string_view m_text;
     const std::vector<Seg>& m_segs;
     size_t m_end;
@@ -398,7 +398,7 @@ void CFileList::HighlightRuns(const std::vector<std::string_view>& runs, std::st
     }
     CScanText scan;
     for (size_t run = 0; run < runs.size(); ++run) scan.AppendRun(run, runs[run]);
-    const SpacedText text(scan.Text(), scan.NoteBreaks());
+    const TextIgnoringPunctuation text(scan.Text(), scan.NoteBreaks());
     const size_t size = scan.Text().size();
 
     // The matches first, as many as the page's bound on anchors lets in.
