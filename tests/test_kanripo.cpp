@@ -119,6 +119,10 @@ TEST(KanripoJuan, ReadsEachEditionsOwnLinesAndPages) {
         {"pages of the edition the header names", "tls",
          "#+PROPERTY: BASEEDITION SBCK\n<pb:KR3a9999_SBCK_000-1a>¶\n序¶\n<pb:KR3a9999_SBCK_000-1b>¶\n文\n",
          "---page--- 1a\n序\n---page--- 1b\n文\n"},
+        {"bytes of a character split by a witness's line end are dropped, not joined", "WYG",
+         "<pb:KR3a9999_WYG_001-1a><md:KR3a9999_SBCK_001-1a>甲\xC2¶\xB6乙\n", "---page--- 1a\n甲乙\n"},
+        {"a milestone without an edition makes no witness", "SBCK", "<pb:KR3a9999_SBCK_001-1a><md:x>甲¶乙\n",
+         "---page--- 1a\n甲⏎乙\n"},
         {"but the text's own when it has them", "tls",
          "#+PROPERTY: BASEEDITION SBCK\n<pb:KR3a9999_SBCK_000-1a><pb:KR3a9999_tls_000-1a>¶\n序\n", "---page--- 1a\n序\n"},
     };

@@ -137,7 +137,8 @@ struct FileEditions {
     // edition's milestones, whose "¶" mark that edition's line ends.
     bool IsWitness(const std::string& pageEdition) const {
         if (!pages.count(pageEdition)) return false;
-        return std::any_of(milestones.begin(), milestones.end(), [&](const std::string& e) { return e != pageEdition; });
+        return std::any_of(milestones.begin(), milestones.end(),
+                           [&](const std::string& e) { return !e.empty() && e != pageEdition; });
     }
 };
 
@@ -190,7 +191,11 @@ private:
         for (size_t at = 0; at < text.size();) {
             const char c = text[at];
             if (text.substr(at).starts_with(kLineEnd)) {
-                if (!m_witness) EndPrintedLine();
+                // A witness's "¶" are another edition's line ends; the bytes around one stay apart all the same.
+                if (m_witness)
+                    FlushChunk();
+                else
+                    EndPrintedLine();
                 at += kLineEnd.size();
             } else if (c == '(' && !m_inNote) {
                 OpenNote();
