@@ -1,13 +1,15 @@
 # Fails when a core layer includes a header of a layer above it: the base
 # layer includes only itself, the document store the base layer and itself,
-# the index those and itself, the panel model no index and no widget.
+# the index those and itself, the alignment only the base layer and itself,
+# the panel model all of these and no widget.
 #   cmake -DSOURCE_DIR=<repo>/src -P layering.cmake
 cmake_minimum_required(VERSION 3.25)
-set(layers base docstore index panel/model)
+set(layers base docstore index align panel/model)
 set(allowed_base base)
 set(allowed_docstore base docstore)
 set(allowed_index base docstore index)
-set(allowed_panel/model base docstore panel/model)
+set(allowed_align base align)
+set(allowed_panel/model base docstore index align panel/model)
 set(faults "")
 foreach(layer IN LISTS layers)
   file(GLOB sources ${SOURCE_DIR}/${layer}/*.h ${SOURCE_DIR}/${layer}/*.cpp)

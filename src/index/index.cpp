@@ -7,7 +7,7 @@
 
 #include "base/datafileerror.h"
 #include "base/readonlyfile.h"
-#include "docstore/punctuation.h"
+#include "base/punctuation.h"
 #include "index/indexformat.h"
 #include "index/notifier.h"
 #include "index/pairformat.h"

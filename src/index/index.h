@@ -76,7 +76,7 @@ public:
 
     // With the option on, the searches and the hit pages drop the query's
     // punctuation and let runs of punctuation and white space stand between
-    // the characters of a word (docstore/punctuation.h); off by default.
+    // the characters of a word (base/punctuation.h); off by default.
     void SetIgnorePunctuation(bool ignore) { m_bIgnorePunctuation = ignore; }
 
     // Finds the pages holding word and merges them into the result lists.

@@ -10,7 +10,7 @@
 
 #include "base/codeconverter.h"
 #include "base/datafileerror.h"
-#include "docstore/punctuation.h"
+#include "base/punctuation.h"
 #include "docstore/scopetext.h"
 #include "index/index.h"
 #include "index/indexformat.h"

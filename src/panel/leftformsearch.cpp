@@ -10,7 +10,7 @@
 #include <QRadioButton>
 #include <QTreeWidget>
 
-#include "docstore/punctuation.h"
+#include "base/punctuation.h"
 #include "docstore/storeformat.h"
 #include "index/searchscope.h"
 #include "panel/busycursor.h"
