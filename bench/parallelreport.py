@@ -3,7 +3,10 @@
 quorel-bench-parallels measured (its JSON), replacing the section of an
 earlier run and leaving the rest of the file as it is.
 
-    bench/parallelreport.py PARALLELS.json RESULTS.md [COMMAND]
+    bench/parallelreport.py PARALLELS.json PARALLELS-PAIRS.json RESULTS.md [COMMAND]
+
+The first run is on the collection without pair indexes, the second on the
+same collection built with them.
 """
 import datetime
 import json
@@ -20,7 +23,7 @@ def percentile(values, p):
     return values[min(len(values) - 1, int(p * (len(values) - 1) + 0.5))]
 
 
-def section(data, command):
+def section(data, paired, command):
     rows = data["passages"]
     options = data["options"]
     coll = data["collection"]
@@ -56,27 +59,38 @@ def section(data, command):
             kind or "all", len(sel), relevant, same, sum(r["lower"] for r in sel),
             sum(r["missed"] for r in sel), 100.0 * same / relevant if relevant else 100.0))
     out.append("")
-    out.append("| passages | search median | p90 | p99 | max | parasail median | scalar median | "
-               "median of parasail / search |")
-    out.append("|---|---|---|---|---|---|---|---|")
-    for kind in ("changed", "real", None):
-        sel = [r for r in rows if kind is None or r["kind"] == kind]
-        if not sel:
-            continue
-        t = [r["seconds"] for r in sel]
-        b = [r["bruteSeconds"] for r in sel]
-        s = [r["scalarSeconds"] for r in sel if r["scalarSeconds"] >= 0]
-        ratio = statistics.median(bb / tt for bb, tt in zip(b, t))
-        out.append("| %s | %s | %s | %s | %s | %s | %s | %.0f× |" % (
-            kind or "all", ms(statistics.median(t)), ms(percentile(t, 0.9)), ms(percentile(t, 0.99)),
-            ms(max(t)), ms(statistics.median(b)), ms(statistics.median(s)) if s else "–", ratio))
+    out.append("Speed, on the collection as `quorel-build` writes it by default and on the same collection "
+               "with its pair indexes (`--pair-index`), which the phrase lookups of the seeds use:")
     out.append("")
-    book = data.get("book") or {}
-    if book:
+    out.append("| collection | passages | search median | p90 | p99 | max | parasail median | scalar median | "
+               "median of parasail / search |")
+    out.append("|---|---|---|---|---|---|---|---|---|")
+    for label, run in (("without pair indexes", data), ("with pair indexes", paired)):
+        for kind in ("changed", "real", None):
+            sel = [r for r in run["passages"] if kind is None or r["kind"] == kind]
+            if not sel:
+                continue
+            t = [r["seconds"] for r in sel]
+            b = [r["bruteSeconds"] for r in sel]
+            s = [r["scalarSeconds"] for r in sel if r["scalarSeconds"] >= 0]
+            ratio = statistics.median(bb / tt for bb, tt in zip(b, t))
+            out.append("| %s | %s | %s | %s | %s | %s | %s | %s | %.0f× |" % (
+                label, kind or "all", ms(statistics.median(t)), ms(percentile(t, 0.9)), ms(percentile(t, 0.99)),
+                ms(max(t)), ms(statistics.median(b)), ms(statistics.median(s)) if s else "–", ratio))
+    out.append("")
+    same = sum(r["same"] for r in paired["passages"])
+    relevant = sum(r["relevant"] for r in paired["passages"])
+    out.append("With pair indexes the seeds are the same, and so are the parallels: recall %d of %d."
+               % (same, relevant))
+    out.append("")
+    for label, run in (("without pair indexes", data), ("with pair indexes", paired)):
+        book = run.get("book") or {}
+        if not book:
+            continue
         top = sorted(book["byBook"].items(), key=lambda kv: -kv[1])[:8]
-        out.append("Book against the collection: %s (%d characters) against everything, %d threads: %s, "
+        out.append("Book against the collection (%s): %s (%d characters) against everything, %d threads: %s, "
                    "%d parallels (most in %s); progress was told %d times."
-                   % (book["book"], book["characters"], book["threads"], ms(book["seconds"]),
+                   % (label, book["book"], book["characters"], book["threads"], ms(book["seconds"]),
                       book["parallels"], ", ".join("%s %d" % kv for kv in top), book["progressReports"]))
         out.append("")
     return out
@@ -84,8 +98,9 @@ def section(data, command):
 
 def main():
     data = json.load(open(sys.argv[1], encoding="utf-8"))
-    path = sys.argv[2]
-    command = sys.argv[3] if len(sys.argv) > 3 else "bench/parallels"
+    paired = json.load(open(sys.argv[2], encoding="utf-8"))
+    path = sys.argv[3]
+    command = sys.argv[4] if len(sys.argv) > 4 else "bench/parallels"
     lines = open(path, encoding="utf-8").read().split("\n")
     start = next((i for i, l in enumerate(lines) if l.startswith("## Parallel passages")), None)
     if start is not None:
@@ -93,7 +108,7 @@ def main():
         del lines[start:end]
     else:
         start = next((i for i, l in enumerate(lines) if l.startswith("## Goals")), len(lines))
-    lines[start:start] = section(data, command)
+    lines[start:start] = section(data, paired, command)
     open(path, "w", encoding="utf-8").write("\n".join(lines))
 
 

@@ -119,13 +119,6 @@ struct Passage {
     size_t volume;  // drawn from
 };
 
-double Percentile(std::vector<double> values, double p) {
-    if (values.empty()) return 0;
-    std::sort(values.begin(), values.end());
-    const size_t at = std::min(values.size() - 1, size_t(p * double(values.size() - 1) + 0.5));
-    return values[at];
-}
-
 std::vector<std::string> Split(const std::string& list) {
     std::vector<std::string> out;
     size_t start = 0;
