@@ -39,10 +39,12 @@ def section(data, paired, command):
                "with 10%% of their characters replaced by characters drawn from the collection and 5%% dropped; "
                "`real` are unchanged stretches of 孔子家語, whose parallels in 說苑, 荀子 and the rest are "
                "real ones. The brute force aligns the passage with every volume with the same scoring: "
-               "parasail's striped Smith-Waterman (16-bit SIMD lanes, one profile per passage; its time "
+               "parasail's prefix-scan Smith-Waterman (`parasail_sw_scan_profile_16`: 16-bit SIMD lanes, one profile per passage; its time "
                "counts the alignments only, not turning the texts into its bytes), checked against the "
                "plain scalar alignment (`CLocalAligner::BestScore`) on the first passages, which agreed "
-               "on every volume. A volume counts as found when the search reports a parallel in it with "
+               "on every volume (parasail's striped kernels, usually its fastest, score a gap of two or more "
+               "characters lower than this scoring when opening a gap costs what extending it costs, as here: "
+               "`ABCDEFGH` against `ABCFGH` 6 instead of 8, so they are not used). A volume counts as found when the search reports a parallel in it with "
                "the brute force's best score (seeds of %d characters, pages read where they cover %d)."
                % (options["seed"], options["seedLength"], options["minCoverage"]))
     out.append("")

@@ -4,7 +4,7 @@
 // 5% dropped, and unchanged stretches of the books named with --real (their
 // parallels are real ones between texts). For each passage it times
 // CParallelSearch over the whole collection and the brute force: parasail's
-// striped Smith-Waterman (SIMD, 16-bit) with the same scoring over every
+// prefix-scan Smith-Waterman (SIMD, 16-bit) with the same scoring over every
 // volume, and on a few passages the plain scalar alignment. A volume counts
 // as found when the search reports a parallel there with the brute force's
 // best score. Then it times one book against the whole collection.
@@ -63,8 +63,8 @@ const ContentsNodeTag* BookOf(const ContentsNodeTag* node) {
 }
 
 // The exact best score of a passage in every volume, by parasail: the
-// passage's keys and every other key become bytes, so that its striped
-// profile can be reused across volumes.
+// passage's keys and every other key become bytes, so that its profile can
+// be reused across volumes.
 class CParasailBruteForce {
 public:
     explicit CParasailBruteForce(const std::vector<Volume>& volumes) : m_volumes(volumes) {}
@@ -98,7 +98,7 @@ public:
             toBytes(m_volumes[v].text, target);
             if (target.empty()) continue;
             const auto start = Clock::now();
-            parasail_result_t* result = parasail_sw_striped_profile_16(profile, target.data(), int(target.size()),
+            parasail_result_t* result = parasail_sw_scan_profile_16(profile, target.data(), int(target.size()),
                                                                        -CLocalAligner::kGap, -CLocalAligner::kGap);
             seconds += Seconds(start);
             best[v] = parasail_result_get_score(result);
@@ -261,7 +261,7 @@ int main(int argc, char** argv) {
                 const int score = CLocalAligner::BestScore(AlignSpan(text), AlignSpan(volumes[v].text));
                 if (score != exact[v]) {
                     std::cerr << "parasail and the scalar alignment disagree: passage " << p << " volume " << v << ": "
-                              << exact[v] << " / " << score << "\n";
+                              << exact[v] << " / " << score << ": " << CCodeConverter::ToUtf8(text.chars) << "\n";
                     return 1;
                 }
             }
@@ -285,7 +285,8 @@ int main(int argc, char** argv) {
                 missedVolumes.push_back({{"volume", v}, {"exact", exact[v]}, {"found", it == found.end() ? 0 : it->second}});
         }
         std::sort(times.begin(), times.end());
-        rows.push_back({{"kind", passage.kind}, {"length", text.Size()}, {"seconds", times[times.size() / 2]},
+        rows.push_back({{"kind", passage.kind}, {"text", CCodeConverter::ToUtf8(text.chars)}, {"length", text.Size()},
+                        {"seconds", times[times.size() / 2]},
                         {"bruteSeconds", bruteSeconds}, {"scalarSeconds", scalarSeconds}, {"relevant", relevant},
                         {"same", same}, {"lower", lower}, {"missed", missed}, {"parallels", result.parallels.size()},
                         {"misses", missedVolumes}});
