@@ -8,6 +8,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "base/codeconverter.h"
 #include "panel/model/tablewriter.h"
 #include "cliprocess.h"
 #include "fixture.h"
@@ -264,6 +265,43 @@ TEST_F(CliSearchTest, MissingDataExitsOne) {
     EXPECT_EQ(r.status, 1);
     EXPECT_EQ(r.err, "データを開けませんでした。\n");
     EXPECT_EQ(r.out, "");
+}
+
+// A posting file cut short, or a list pointing past its end, is said on stderr
+// and every search in that scope exits 1 with nothing on stdout, where it
+// printed no hits; a page of it still renders, and another scope searches on.
+TEST_F(CliSearchTest, DamagedIndexExitsOne) {
+    const std::filesystem::path postings = dir.Path() / "Index-idx.m";
+    const std::string intact = ReadFileBytes(postings);
+    const std::string told = "索引ファイル（Index-idx.h、Index-idx.m）が壊れています。\n";
+    const std::string data = dir.Path().string();
+    for (const bool cut : {true, false}) {
+        SCOPED_TRACE(cut ? "cut short" : "a list past the end");
+        WriteFileBytes(postings, cut ? intact.substr(0, intact.size() / 2) : intact);
+        if (!cut) {
+            std::string header = ReadFileBytes(dir.Path() / "Index-idx.h");
+            const size_t entry = 4 * size_t(CCodeConverter::ToCharNumber(U'天'));
+            for (int i = 0; i < 4; ++i) header[entry + size_t(i)] = char(0x70);
+            WriteFileBytes(dir.Path() / "Index-idx.h", header);
+        }
+        for (const std::vector<std::string>& command :
+             {std::vector<std::string>{"search", "天地"}, {"search", "--raw", "天地"}, {"search", "--by-book", "天地"},
+              {"kwic", "天地"}}) {
+            std::vector<std::string> args = {"--data", data};
+            args.insert(args.end(), command.begin(), command.end());
+            const CliResult r = RunCli(args);
+            EXPECT_EQ(r.status, 1) << command[0];
+            EXPECT_EQ(r.err, told) << command[0];
+            EXPECT_EQ(r.out, "") << command[0];
+        }
+        const CliResult rendered = RunCli({"--data", data, "render", "0", "天地"});
+        EXPECT_EQ(rendered.status, 0);
+        EXPECT_EQ(rendered.err.substr(0, told.size()), told);
+        EXPECT_NE(rendered.out, "");
+        const CliResult main = RunCli({"--data", data, "search", "--scope", "main", "天地"});
+        EXPECT_EQ(main.status, 0);
+        EXPECT_EQ(main.err, "");
+    }
 }
 
 TEST_F(CliSearchTest, UsageErrorsExitTwo) {

@@ -14,11 +14,11 @@
 
 #include "base/codeconverter.h"
 #include "cli/clicommon.h"
-#include "docstore/storeformat.h"
 #include "index/index.h"
 #include "index/searchscope.h"
 #include "panel/model/parallelrows.h"
 #include "panel/model/parallelsearch.h"
+#include "panel/model/searchmodel.h"
 #include "panel/model/tablewriter.h"
 #include "panel/model/tocmodel.h"
 
@@ -149,10 +149,13 @@ int RunParallelsCommand(const std::filesystem::path& dataFolder, const std::vect
                         CNotifier& notifier) {
     ParallelsCommand command;
     if (const int status = ParseArguments(args, command); status != cli::kExitOk) return status;
-    CIndex index(&notifier);
-    if (!index.Open(dataFolder, storeformat::kBaseName, int(command.scope->indexScope))) return cli::kExitFailed;
-    CTocModel toc;
-    if (!toc.LoadTableOfContents(dataFolder)) return cli::Failure(cli::kNoTableOfContents);
+    // The collection opens as for a search: a damaged index is told, not read as holding nothing.
+    CSearchModel model(&notifier);
+    if (!model.Open(dataFolder, *command.scope)) return cli::kExitFailed;
+    if (model.Index().IsDamaged()) return cli::Failure(model.DamageMessage());
+    if (!model.LoadTableOfContents()) return cli::Failure(CSearchModel::kNoTocMessage);
+    const CIndex& index = model.Index();
+    const CTocModel& toc = model.Toc();
     const ContentsNodeTag* range = toc.Root();
     if (command.range) {
         if (!toc.IsRecord(command.range)) return cli::Failure("no record " + std::to_string(command.range));

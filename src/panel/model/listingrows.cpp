@@ -1,6 +1,7 @@
 #include "panel/model/listingrows.h"
 
 #include "base/codeconverter.h"
+#include "panel/model/searchmodel.h"
 
 CListingRows::Row CListingRows::EntryColumns() { return {"category", "book", "volume", "pageInVolume", "page", "hits"}; }
 
@@ -31,6 +32,4 @@ CListingRows::Row CListingRows::LineRow(const ConcordanceLine& line) {
             CCodeConverter::ToUtf8(line.right)};
 }
 
-std::string CListingRows::TotalsLine(size_t pages, int hits) {
-    return "全部で " + std::to_string(pages) + " 頁で、" + std::to_string(hits) + " 箇所でした。\n";
-}
+std::string CListingRows::TotalsLine(size_t pages, int hits) { return CSearchModel::TotalsText(pages, hits) + "\n"; }
