@@ -14,6 +14,10 @@ constexpr const char* kUsage =
     "         [--no-variants] [--ignore-punctuation] [--range RECORD] KEYWORD\n"
     "  kwic [--context N] [--sort position|left|right] [--limit N] [--format tsv|csv|json] [--any]\n"
     "       [--scope full|main|notes] [--no-variants] [--ignore-punctuation] [--range RECORD] KEYWORD\n"
+    "  parallels [--min-score N] [--scope full|main|notes] [--no-variants] [--range RECORD] [--limit N]\n"
+    "            [--format tsv|csv|json] PASSAGE|-\n"
+    "  parallels --book RECORD [--against RECORD] [--min-score N] [--scope ...] [--no-variants] [--limit N]\n"
+    "            [--format tsv|csv|json]\n"
     "  render [--scope full|main|notes] [--no-variants] [--ignore-punctuation] PAGE KEYWORD\n"
     "  toc\n"
     "  page RECORD [PRINTED]\n";

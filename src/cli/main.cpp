@@ -6,6 +6,7 @@
 
 #include "cli/clicommon.h"
 #include "cli/kwiccommand.h"
+#include "cli/parallelscommand.h"
 #include "cli/rendercommand.h"
 #include "cli/searchcommand.h"
 #include "cli/toccommand.h"
@@ -21,6 +22,7 @@ struct NamedCommand {
 constexpr NamedCommand kCommands[] = {
     {"search", RunSearchCommand},
     {"kwic", RunKwicCommand},
+    {"parallels", RunParallelsCommand},
     {"render", RunRenderCommand},
     {"toc", RunTocCommand},
     {"page", RunPageCommand},
