@@ -1,22 +1,52 @@
-# Fails when a core layer includes a header of a layer above it: the base
-# layer includes only itself, the document store the base layer and itself,
-# the index those and itself, the panel model no index and no widget.
-#   cmake -DSOURCE_DIR=<repo>/src -P layering.cmake
+# The direction of the layers, checked on every source file: a layer includes
+# only headers of itself and of the layers below it, and no layer but the
+# window's takes a Qt header. The layers' libraries link only what lies below
+# them too, but a header-only include would slip past the linker: this test is
+# what enforces the direction.
+#   base         itself
+#   docstore     base
+#   index        base, docstore
+#   align        base
+#   panel/model  base, docstore, index, align (no Qt)
+#   panel        the above (Qt Widgets, nothing of the window in src/app)
+#   cli          the core, align and panel/model (no Qt)
+#   writer       the core (tools/writer, no Qt)
+#   cmake -DSOURCE_DIR=<repo> -P layering.cmake
 cmake_minimum_required(VERSION 3.25)
-set(layers base docstore index panel/model)
+set(layers base docstore index align panel/model panel cli writer)
+set(folder_base src/base)
+set(folder_docstore src/docstore)
+set(folder_index src/index)
+set(folder_align src/align)
+set(folder_panel/model src/panel/model)
+set(folder_panel src/panel)
+set(folder_cli src/cli)
+set(folder_writer tools/writer)
 set(allowed_base base)
 set(allowed_docstore base docstore)
 set(allowed_index base docstore index)
-set(allowed_panel/model base docstore panel/model)
+set(allowed_align base align)
+set(allowed_panel/model base docstore index align panel/model)
+set(allowed_panel base docstore index align panel/model panel)
+set(allowed_cli base docstore index align panel/model cli)
+set(allowed_writer base docstore index writer)
+set(qt_allowed panel)
 set(faults "")
 foreach(layer IN LISTS layers)
-  file(GLOB sources ${SOURCE_DIR}/${layer}/*.h ${SOURCE_DIR}/${layer}/*.cpp)
+  file(GLOB sources ${SOURCE_DIR}/${folder_${layer}}/*.h ${SOURCE_DIR}/${folder_${layer}}/*.cpp)
+  if(NOT sources)
+    list(APPEND faults "${folder_${layer}}: no sources found")
+  endif()
   foreach(source IN LISTS sources)
-    file(STRINGS ${source} includes REGEX "^#include \"")
+    file(STRINGS ${source} includes REGEX "^#include [\"<]")
     foreach(line IN LISTS includes)
-      string(REGEX REPLACE "^#include \"(.*)/[^/]*\".*" "\\1" folder "${line}")
-      if(NOT folder IN_LIST allowed_${layer})
-        list(APPEND faults "${source}: ${line}")
+      if(line MATCHES "^#include \"")
+        string(REGEX REPLACE "^#include \"(.*)/[^/]*\".*" "\\1" folder "${line}")
+        if(NOT folder IN_LIST allowed_${layer})
+          list(APPEND faults "${source}: ${line}")
+        endif()
+      elseif(line MATCHES "^#include <Q" AND NOT layer IN_LIST qt_allowed)
+        list(APPEND faults "${source}: ${line} (no Qt in this layer)")
       endif()
     endforeach()
   endforeach()

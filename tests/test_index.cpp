@@ -1,6 +1,7 @@
 // Opening and closing a search scope, and what corrupt or missing index files
-// do: the open fails once with its message, or the walk ends early, never
-// reading outside the mapped file.
+// do: the open fails once with its message, tables that do not fit the
+// posting file are told as damage, or the walk ends early, never reading
+// outside the mapped file.
 #include <gtest/gtest.h>
 
 #include <cstring>
@@ -166,14 +167,6 @@ TEST_F(CorruptPostingsTest, FirstBlockPastTheFileFindsNothing) {
     }
 }
 
-TEST_F(CorruptPostingsTest, ChainPastTheFileEndsTheList) {
-    const uint32_t first = FirstBlockOf(U'天');
-    PatchUint32(header, indexformat::kChainOffset + 4 * first, 123456);
-    const size_t found = Found("天");
-    EXPECT_GT(found, 0u);
-    EXPECT_LT(found, size_t(kPages));
-}
-
 // A block that chains to itself, in a list whose last page is never reached,
 // must not walk forever.
 TEST_F(CorruptPostingsTest, ChainCycleEnds) {
@@ -189,12 +182,49 @@ TEST_F(CorruptPostingsTest, ChainTableShorterThanTheListEndsIt) {
     EXPECT_LT(Found("天"), size_t(kPages));
 }
 
-TEST_F(CorruptPostingsTest, TruncatedPostingFileEndsTheList) {
+// Tables that do not fit the posting file are told when the scope opens, by
+// the names of its files; the store stays readable and every search finds
+// nothing, where the lists would have been walked until they left the file.
+TEST_F(CorruptPostingsTest, TablesNotFittingThePostingsAreToldAsDamage) {
     const std::string bytes = ReadFileBytes(postings);
-    for (size_t keep : {size_t(0), size_t(1), size_t(4096), bytes.size() - 4096 - 17, bytes.size() - 1}) {
-        WriteFileBytes(postings, bytes.substr(0, keep));
-        EXPECT_LE(Found("天地"), size_t(kPages)) << keep;
+    const std::string headerBytes = ReadFileBytes(header);
+    const uint32_t first = FirstBlockOf(U'天');
+    struct Case {
+        std::string what;
+        std::function<void()> damage;
+    };
+    std::vector<Case> cases;
+    for (size_t keep : {size_t(0), size_t(1000), size_t(4096), bytes.size() - 4096 - 17, bytes.size() - 4096,
+                        bytes.size() - 1})
+        cases.push_back({"posting file cut to " + std::to_string(keep),
+                         [&, keep] { WriteFileBytes(postings, bytes.substr(0, keep)); }});
+    cases.push_back({"a first block past the end", [&] { PatchUint32(header, FirstBlockEntry(U'天'), 123456); }});
+    cases.push_back({"a negative first block", [&] { PatchUint32(header, FirstBlockEntry(U'地'), 0xFFFFFFFEu); }});
+    cases.push_back({"a chain entry past the end",
+                     [&] { PatchUint32(header, indexformat::kChainOffset + 4 * first, 123456); }});
+    cases.push_back({"a chain entry for a block the file lacks",
+                     [&] { WriteFileBytes(header, headerBytes + std::string(4, '\xFF')); }});
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        WriteFileBytes(postings, bytes);
+        WriteFileBytes(header, headerBytes);
+        c.damage();
+        CRecordingNotifier notifier;
+        CIndex index(&notifier);
+        ASSERT_TRUE(index.Open(dir.Path(), storeformat::kBaseName, 0));
+        EXPECT_TRUE(index.IsDamaged());
+        EXPECT_EQ(notifier.messages,
+                  (std::vector<std::string>{"索引ファイル（Index-idx.h、Index-idx.m）が壊れています。"}));
+        EXPECT_EQ(Search(index, "天地"), (std::vector<uint32_t>{}));
+        std::string page;
+        EXPECT_TRUE(index.ReadPage(0, page));
     }
+    WriteFileBytes(postings, bytes);
+    WriteFileBytes(header, headerBytes);
+    CIndex index;
+    ASSERT_TRUE(index.Open(dir.Path(), storeformat::kBaseName, 0));
+    EXPECT_FALSE(index.IsDamaged());
+    EXPECT_EQ(Search(index, "天地").size(), size_t(kPages));
 }
 
 TEST_F(CorruptPostingsTest, LastPageBeyondTheListStopsAtTheFileEnd) {
@@ -210,7 +240,8 @@ TEST_F(CorruptPostingsTest, RandomPostingBytesNeverReadOutside) {
     for (int round = 0; round < 20; ++round) {
         std::string noise = bytes;
         for (size_t i = 0; i < noise.size(); i += 1 + random() % 7) noise[i] = char(random());
-        noise.resize(random() % (noise.size() + 1));
+        // A file cut short is told as damage and not walked; half the rounds keep its size.
+        if (round % 2) noise.resize(random() % (noise.size() + 1));
         WriteFileBytes(postings, noise);
         PatchUint32(header, indexformat::kLastPageOffset + FirstBlockEntry(U'地'), random());
         Found("天地");

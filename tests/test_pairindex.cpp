@@ -163,20 +163,24 @@ TEST(PairIndexLimits, PairsAtMostTheLongestLists) {
 // The file's tables, to be altered and sealed again with a fresh checksum.
 struct PairFileBytes {
     std::string bytes;
-    uint32_t numbers() const { return littleendian::LoadUint32(bytes, pairformat::kNumberCountOffset); }
-    uint32_t pairs() const { return littleendian::LoadUint32(bytes, pairformat::kPairCountOffset); }
+    pairformat::Preamble preamble() const {
+        return pairformat::DecodePreamble(reinterpret_cast<const unsigned char*>(bytes.data()));
+    }
+    uint32_t numbers() const { return preamble().numberCount; }
+    uint32_t pairs() const { return preamble().pairCount; }
     size_t PairEntry(size_t i) const {
         return pairformat::kPreambleBytes + numbers() * pairformat::kNumberEntryBytes + i * pairformat::kPairEntryBytes;
     }
     size_t NumberEntry(size_t i) const { return pairformat::kPreambleBytes + i * pairformat::kNumberEntryBytes; }
     size_t DataStart() const { return PairEntry(pairs()); }
     void Seal() {
-        const uint64_t preamble = pairformat::Checksum(bytes.data(), pairformat::kTableChecksumOffset);
+        const auto* data = reinterpret_cast<const unsigned char*>(bytes.data());
         const size_t tables = std::min(DataStart(), bytes.size()) - pairformat::kPreambleBytes;
-        std::string sum;
-        littleendian::AppendUint64(pairformat::Checksum(bytes.data() + pairformat::kPreambleBytes, tables, preamble),
-                                   sum);
-        bytes.replace(pairformat::kTableChecksumOffset, 8, sum);
+        pairformat::Preamble sealed = preamble();
+        sealed.tableChecksum = pairformat::TableChecksum(data, data + pairformat::kPreambleBytes, tables);
+        std::string encoded;
+        pairformat::AppendPreamble(sealed, encoded);
+        bytes.replace(pairformat::kTableChecksumOffset, 8, encoded, pairformat::kTableChecksumOffset, 8);
     }
 };
 

@@ -4,10 +4,11 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <cstdio>
+#include <cstring>
 #include <string>
 #include <vector>
 
-#include "base/littleendian.h"
 #include "index/indexformat.h"
 #include "index/postinglist.h"
 
@@ -32,8 +33,7 @@ public:
                 indexformat::AppendVarint(position - previous, positions);
                 previous = position;
             }
-            indexformat::AppendVarint(entry.page - previousPage, list);
-            littleendian::AppendUint16(uint32_t(positions.size()), list);
+            indexformat::AppendEntryHeader({entry.page - previousPage, uint32_t(positions.size())}, list);
             list += positions;
             previousPage = entry.page;
         }
@@ -182,3 +182,71 @@ TEST(PostingList, AListLeavingItsFileGoesBad) {
 }
 
 }  // namespace
+
+// An entry header or number encoded and read back: through the bounded
+// decoders, which refuse a cut one, and through a cursor with the bytes lying
+// across a block's end at every split (a decoder that read the length's bytes
+// in the wrong order, or the middle byte of a number, would fail here).
+TEST(EntryCoding, RoundTripsInsideAndAcrossBlocks) {
+    const struct {
+        uint32_t pageDelta, positionBytes;
+        const char* bytes;  // the header as the file holds it
+    } kCases[] = {
+        {0, 0, "00 00 00"},
+        {5, 2, "05 02 00"},
+        {127, 255, "7f ff 00"},
+        {128, 256, "80 80 00 01"},
+        {300, 0x1234, "81 2c 34 12"},
+        {16383, 0xFFFF, "bf ff ff ff"},
+        {16384, 1, "c0 40 00 01 00"},
+        {70000, 3, "c1 11 70 03 00"},
+        {indexformat::kMaxVarint, indexformat::kMaxPositionBytes, "ff ff ff ff ff"},
+    };
+    for (const auto& c : kCases) {
+        SCOPED_TRACE(c.pageDelta);
+        std::string encoded;
+        indexformat::AppendEntryHeader({c.pageDelta, c.positionBytes}, encoded);
+        std::string hex;
+        for (unsigned char byte : encoded) {
+            char two[4];
+            std::snprintf(two, sizeof two, "%02x ", byte);
+            hex += two;
+        }
+        EXPECT_EQ(hex, std::string(c.bytes) + " ");
+
+        const auto* begin = reinterpret_cast<const unsigned char*>(encoded.data());
+        const unsigned char* end = begin + encoded.size();
+        indexformat::EntryHeader header;
+        ASSERT_EQ(indexformat::GetEntryHeader(begin, end, header), end);
+        EXPECT_EQ(header.pageDelta, c.pageDelta);
+        EXPECT_EQ(header.positionBytes, c.positionBytes);
+        for (const unsigned char* cut = begin; cut < end; ++cut)
+            EXPECT_EQ(indexformat::GetEntryHeader(begin, cut, header), nullptr);
+        uint32_t number = 0;
+        const unsigned char* afterNumber = indexformat::GetVarint(begin, end, number);
+        ASSERT_NE(afterNumber, nullptr);
+        EXPECT_EQ(number, c.pageDelta);
+        EXPECT_EQ(size_t(afterNumber - begin), indexformat::VarintSize(c.pageDelta));
+
+        // Block 0 ends split bytes into the header; the list goes on in block 1.
+        for (size_t split = 0; split <= encoded.size(); ++split) {
+            std::string file(2 * indexformat::kBlockSize, '\0');
+            const size_t at = indexformat::kBlockSize - split;
+            std::memcpy(file.data() + at, encoded.data(), split);
+            std::memcpy(file.data() + indexformat::kBlockSize, encoded.data() + split, encoded.size() - split);
+            const uint32_t chain[] = {1, indexformat::kNoBlock};
+            const CPostingCursor::Source source{reinterpret_cast<const unsigned char*>(file.data()), file.size(),
+                                                chain, 2};
+            CPostingCursor cursor;
+            if (split == 0)
+                cursor.Start(&source, 1);
+            else
+                cursor.Start(&source, 0, uint32_t(at));
+            uint32_t delta = 0, length = 0;
+            cursor.NextHeader(0, delta, length);
+            EXPECT_FALSE(cursor.Bad()) << "split " << split;
+            EXPECT_EQ(delta, c.pageDelta) << "split " << split;
+            EXPECT_EQ(length, c.positionBytes) << "split " << split;
+        }
+    }
+}

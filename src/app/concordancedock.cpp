@@ -14,6 +14,7 @@
 #include <QVBoxLayout>
 
 #include "app/concordancemodel.h"
+#include "panel/model/searchmodel.h"
 #include "panel/researchsource.h"
 
 namespace {
@@ -159,10 +160,9 @@ void CConcordanceDock::Refill() {
         FillBooks();
         return;
     }
-    m_pModel->Start(std::make_unique<CConcordance>(m_pSource->GetResults(), m_pSource->HitPageRenderer(), kContext));
+    m_pModel->Start(m_pSource->MakeConcordance(kContext));
     m_bMatchWidthSet = false;
-    const ContentsNodeTag* range = m_pSource->GetSearchedRange();
-    m_Books = range ? CBookTotals::Count(range, m_pSource->GetResults()) : std::vector<CBookTotals::Book>();
+    m_Books = m_pSource->GetBookTotals();
     FillBooks();
 }
 
@@ -180,8 +180,8 @@ void CConcordanceDock::FillBooks() {
         pages += book.pages;
         hits = book.hits > INT_MAX - hits ? INT_MAX : hits + book.hits;
     }
-    m_BooksLabel->setText(
-        QStringLiteral("%1 書、全部で %2 頁で、%3 箇所でした。").arg(m_Books.size()).arg(pages).arg(hits));
+    m_BooksLabel->setText(QStringLiteral("%1 書、").arg(m_Books.size()) +
+                          QString::fromStdString(CSearchModel::TotalsText(size_t(pages), hits)));
 }
 
 void CConcordanceDock::ShowProgress() {

@@ -114,13 +114,6 @@ private:
     CTableWriter m_table;
 };
 
-CConcordance::PageRenderer HitPageRenderer(const CIndex& index, const SearchRequest& request) {
-    return [&index, &request](int page, CConcordance::HitPage& hitPage) {
-        index.GetPageHtml(page, hitPage.html, request.query, int(request.scope->renderScope), request.useVariants,
-                          &hitPage.marks);
-    };
-}
-
 // In result order the lines go out as they are made; a sorted listing needs them all first.
 void WriteLines(CConcordance& concordance, const KwicCommand& command) {
     const CLineWriter writer(command);
@@ -146,10 +139,9 @@ int RunKwicCommand(const std::filesystem::path& dataFolder, const std::vector<st
                    CNotifier& notifier) {
     KwicCommand command;
     if (const int status = ParseArguments(args, command); status != cli::kExitOk) return status;
-    SearchRun run(notifier);
-    if (RunSearch(dataFolder, command.search, run) != cli::kExitOk) return cli::kExitFailed;
-    ListEntries(dataFolder, command.search, run, notifier);
-    CConcordance concordance(run.entries, HitPageRenderer(run.index, command.search), command.context);
+    CSearchModel model(&notifier);
+    if (RunSearch(dataFolder, command.search, model) != cli::kExitOk) return cli::kExitFailed;
+    CConcordance concordance = model.Concordance(command.context);
     try {
         WriteLines(concordance, command);
     } catch (const std::exception& error) {

@@ -6,6 +6,7 @@
 
 #include "cli/clicommon.h"
 #include "cli/kwiccommand.h"
+#include "cli/parallelscommand.h"
 #include "cli/readingcommands.h"
 #include "cli/rendercommand.h"
 #include "cli/searchcommand.h"
@@ -22,6 +23,7 @@ struct NamedCommand {
 constexpr NamedCommand kCommands[] = {
     {"search", RunSearchCommand},
     {"kwic", RunKwicCommand},
+    {"parallels", RunParallelsCommand},
     {"render", RunRenderCommand},
     {"toc", RunTocCommand},
     {"page", RunPageCommand},

@@ -8,9 +8,8 @@
 
 #include "base/codeconverter.h"
 #include "cli/clicommon.h"
-#include "docstore/storeformat.h"
-#include "index/index.h"
 #include "index/searchscope.h"
+#include "panel/model/searchmodel.h"
 
 namespace {
 
@@ -53,10 +52,10 @@ int Render(const std::filesystem::path& dataFolder, const RenderRequest& request
     // A search leaves its query with ideographic spaces between the words.
     std::replace(query.begin(), query.end(), u' ', u'\u3000');
 
-    CIndex index(&notifier);
-    if (!index.Open(dataFolder, storeformat::kBaseName, int(request.scope->indexScope))) return cli::kExitFailed;
-    index.SetIgnorePunctuation(request.ignorePunctuation);
-    const int pageCount = index.GetFileList().GetPageCount();
+    CSearchModel model(&notifier);
+    if (!model.Open(dataFolder, *request.scope)) return cli::kExitFailed;
+    model.UseKeyword(query, {false, request.useVariants, request.ignorePunctuation});
+    const int pageCount = model.Index().GetFileList().GetPageCount();
     if (request.page < 0 || request.page >= pageCount) {
         std::cerr << "quorel-cli: page " << request.page << " is out of range: the collection has pages 0 to "
                   << pageCount - 1 << '\n';
@@ -66,8 +65,8 @@ int Render(const std::filesystem::path& dataFolder, const RenderRequest& request
     int anchors = 0;
     try {
         std::string stored;
-        if (!index.ReadPage(request.page, stored)) throw std::runtime_error("its record lies outside the store");
-        anchors = index.GetPageHtml(request.page, html, query, int(request.scope->renderScope), request.useVariants);
+        if (!model.Index().ReadPage(request.page, stored)) throw std::runtime_error("its record lies outside the store");
+        anchors = model.RenderHitPage(request.page, html);
     } catch (const std::exception& error) {
         std::cerr << "quorel-cli: page " << request.page << " cannot be read: " << error.what() << '\n';
         return cli::kExitFailed;

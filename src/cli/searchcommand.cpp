@@ -67,39 +67,38 @@ void PrintRaw(const CIndex& index) {
 }
 
 // The totals line heads a TSV listing; a CSV file opens with its column names.
-void WriteHead(const CTableWriter& writer, CTableWriter::Format format, const SearchRun& run,
+void WriteHead(const CTableWriter& writer, CTableWriter::Format format, const CSearchModel& model,
                const CListingRows::Row& columns) {
     if (format == CTableWriter::Format::kCsv) {
         writer.WriteRow(columns);
         return;
     }
-    std::fputs(CListingRows::TotalsLine(run.entries.size(), run.totalHits).c_str(), stdout);
+    std::fputs(CListingRows::TotalsLine(model.Results().size(), model.TotalHits()).c_str(), stdout);
 }
 
-void PrintEntries(const SearchRun& run, CTableWriter::Format format, CPageMargins* margins) {
+void PrintEntries(const CSearchModel& model, CTableWriter::Format format, CPageMargins* margins) {
     const CTableWriter writer(format);
-    WriteHead(writer, format, run, CListingRows::EntryColumns(margins != nullptr));
-    for (const SearchNodeTag& e : run.entries)
+    WriteHead(writer, format, model, CListingRows::EntryColumns(margins != nullptr));
+    for (const SearchNodeTag& e : model.Results())
         writer.WriteRow(CListingRows::EntryRow(e, margins ? &margins->Of(e.page).leaf : nullptr));
 }
 
-void PrintBooks(const SearchRun& run, CTableWriter::Format format) {
+void PrintBooks(const CSearchModel& model, CTableWriter::Format format) {
     const CTableWriter writer(format);
-    WriteHead(writer, format, run, CListingRows::BookColumns());
-    for (const CBookTotals::Book& book : CBookTotals::Count(run.range, run.entries))
-        writer.WriteRow(CListingRows::BookRow(book));
+    WriteHead(writer, format, model, CListingRows::BookColumns());
+    for (const CBookTotals::Book& book : model.BookTotals()) writer.WriteRow(CListingRows::BookRow(book));
 }
 
-void PrintJson(const SearchRun& run, bool byBook, CPageMargins* margins) {
+void PrintJson(const CSearchModel& model, bool byBook, CPageMargins* margins) {
     nlohmann::ordered_json results = nlohmann::ordered_json::array();
     if (byBook) {
-        for (const CBookTotals::Book& book : CBookTotals::Count(run.range, run.entries))
+        for (const CBookTotals::Book& book : model.BookTotals())
             results.push_back({{"category", cli::Utf8(book.category)},
                                {"book", cli::Utf8(book.bookName)},
                                {"pages", book.pages},
                                {"hits", book.hits}});
     } else {
-        for (const SearchNodeTag& e : run.entries) {
+        for (const SearchNodeTag& e : model.Results()) {
             nlohmann::ordered_json result = {{"category", cli::Utf8(e.category)},
                                              {"book", cli::Utf8(e.bookName)},
                                              {"volume", cli::Utf8(e.volumeName)},
@@ -111,7 +110,7 @@ void PrintJson(const SearchRun& run, bool byBook, CPageMargins* margins) {
         }
     }
     const nlohmann::ordered_json out = {
-        {"pages", run.entries.size()}, {"hits", run.totalHits}, {byBook ? "books" : "results", results}};
+        {"pages", model.Results().size()}, {"hits", model.TotalHits()}, {byBook ? "books" : "results", results}};
     std::printf("%s\n", out.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace).c_str());
 }
 
@@ -121,20 +120,17 @@ int RunSearchCommand(const std::filesystem::path& dataFolder, const std::vector<
                      CNotifier& notifier) {
     SearchCommand command;
     if (const int status = ParseArguments(args, command); status != cli::kExitOk) return status;
-    SearchRun run(notifier);
-    if (RunSearch(dataFolder, command.search, run) != cli::kExitOk) return cli::kExitFailed;
-    if (command.raw) {
-        PrintRaw(run.index);
-        return cli::kExitOk;
-    }
-    ListEntries(dataFolder, command.search, run, notifier);
-    CPageMargins margins(run.index.GetFileList());
+    CSearchModel model(&notifier);
+    if (RunSearch(dataFolder, command.search, model, command.raw) != cli::kExitOk) return cli::kExitFailed;
+    CPageMargins margins(model.Index().GetFileList());
     CPageMargins* leaves = command.leaf ? &margins : nullptr;
-    if (command.output == Output::kJson)
-        PrintJson(run, command.byBook, leaves);
+    if (command.raw)
+        PrintRaw(model.Index());
+    else if (command.output == Output::kJson)
+        PrintJson(model, command.byBook, leaves);
     else if (command.byBook)
-        PrintBooks(run, command.format);
+        PrintBooks(model, command.format);
     else
-        PrintEntries(run, command.format, leaves);
+        PrintEntries(model, command.format, leaves);
     return cli::kExitOk;
 }

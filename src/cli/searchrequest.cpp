@@ -1,9 +1,9 @@
 #include "cli/searchrequest.h"
 
+#include <iostream>
+
 #include "base/codeconverter.h"
 #include "cli/clicommon.h"
-#include "docstore/storeformat.h"
-#include "panel/model/resultbuilder.h"
 
 bool SearchRequest::TakeOption(const std::vector<std::string>& args, size_t& i, int& status) {
     const std::string& arg = args[i];
@@ -40,28 +40,27 @@ int SearchRequest::Check() const {
     return cli::kExitOk;
 }
 
-int RunSearch(const std::filesystem::path& dataFolder, SearchRequest& request, SearchRun& run) {
-    CCodeConverter::Utf8ToUtf16(request.keyword, request.query);
-    if (!run.index.Open(dataFolder, storeformat::kBaseName, int(request.scope->indexScope))) return cli::kExitFailed;
-    run.index.SetIgnorePunctuation(request.ignorePunctuation);
-    if (request.any)
-        run.index.SearchAny(request.query, request.useVariants);
-    else
-        run.index.SearchAll(request.query, request.useVariants);
-    return cli::kExitOk;
+std::u16string SearchRequest::Query() const {
+    std::u16string query;
+    CCodeConverter::Utf8ToUtf16(keyword, query);
+    return query;
 }
 
-void ListEntries(const std::filesystem::path& dataFolder, const SearchRequest& request, SearchRun& run,
-                 CNotifier& notifier) {
-    if (!run.toc.LoadTableOfContents(dataFolder)) notifier.ShowMessage(cli::kNoTableOfContents);
-    ContentsNodeTag* root = run.toc.Root();
-    run.range = root;
+int RunSearch(const std::filesystem::path& dataFolder, const SearchRequest& request, CSearchModel& model, bool raw) {
+    if (!model.Open(dataFolder, *request.scope)) return cli::kExitFailed;
+    if (raw) return model.SearchIndex(request.Query(), request.Options()) == CSearchModel::Outcome::kDamaged
+                        ? cli::kExitFailed
+                        : cli::kExitOk;
+    if (!model.LoadTableOfContents()) std::cerr << CSearchModel::kNoTocMessage << '\n';
+    // A range that is no record covers no page, and a keyword of spaces finds
+    // nothing: the listing of no entries follows. The damage of the index was
+    // told when it was opened.
+    const ContentsNodeTag* range = model.Toc().Root();
     if (request.range)
-        run.range = run.toc.IsRecord(request.range) ? CTocModel::FindNodeByItem(root, run.toc.Record(request.range))
-                                                    : nullptr;
-    const CIndex& index = run.index;
-    run.totalHits = run.range == root ? CResultBuilder::BuildCollectionResults(root, index.GetResultPages(),
-                                                                               index.GetResultCounts(), run.entries)
-                                      : CResultBuilder::BuildResults(run.range, index.GetResultPages(),
-                                                                     index.GetResultCounts(), run.entries);
+        range = model.Toc().IsRecord(request.range)
+                    ? CTocModel::FindNodeByItem(model.Toc().Root(), model.Toc().Record(request.range))
+                    : nullptr;
+    return model.Search(request.Query(), range, request.Options()) == CSearchModel::Outcome::kDamaged
+               ? cli::kExitFailed
+               : cli::kExitOk;
 }

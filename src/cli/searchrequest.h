@@ -1,19 +1,14 @@
 // SearchRequest: the search options quorel-cli's search and kwic commands
 // share, how they are read from the command line, and the search they ask
-// for, run over the collection with its result entries as the panel lists them.
+// for, run by the search model as the panel runs it.
 #pragma once
 
 #include <filesystem>
 #include <string>
 #include <vector>
 
-#include "index/index.h"
 #include "index/searchscope.h"
-#include "panel/model/contentsnodetag.h"
-#include "panel/model/searchnodetag.h"
-#include "panel/model/tocmodel.h"
-
-class CNotifier;
+#include "panel/model/searchmodel.h"
 
 struct SearchRequest {
     bool any = false;
@@ -22,7 +17,6 @@ struct SearchRequest {
     bool ignorePunctuation = false;
     int range = 0;  // record index; 0: the whole collection
     std::string keyword;
-    std::u16string query;  // the keyword as the search left it
 
     // When args[i] is a search option, takes it (and its value, moving i on)
     // and returns true; status is then kExitOk or a usage error's status.
@@ -31,20 +25,13 @@ struct SearchRequest {
     bool TakeKeyword(const std::vector<std::string>& args, size_t i);
     // kExitOk once a keyword was given and is valid UTF-8.
     int Check() const;
+    // The keyword in UTF-16 (valid once Check passed).
+    std::u16string Query() const;
+    CSearchModel::Options Options() const { return {any, useVariants, ignorePunctuation}; }
 };
 
-// The open index, the outline and the result entries of one search.
-struct SearchRun {
-    explicit SearchRun(CNotifier& notifier) : index(&notifier) {}
-    CIndex index;
-    CTocModel toc;
-    const ContentsNodeTag* range = nullptr;  // the outline node searched in; the root for all
-    std::vector<SearchNodeTag> entries;
-    int totalHits = 0;
-};
-
-// Opens the collection and runs request over the index; kExitOk or kExitFailed.
-int RunSearch(const std::filesystem::path& dataFolder, SearchRequest& request, SearchRun& run);
-// Loads the outline and lists the result entries of the search run.
-void ListEntries(const std::filesystem::path& dataFolder, const SearchRequest& request, SearchRun& run,
-                 CNotifier& notifier);
+// Opens the collection in dataFolder on the request's scope and searches it
+// with the search model, the whole collection or the request's range (with
+// raw, the index's result lists only); kExitOk or kExitFailed, told on stderr.
+int RunSearch(const std::filesystem::path& dataFolder, const SearchRequest& request, CSearchModel& model,
+              bool raw = false);

@@ -1,31 +1,22 @@
+// CIndex: opening and closing a scope, the variant groups it forwards to, and a
+// query split into words whose pages are combined into the result lists.
 #include "index/index.h"
 
 #include <algorithm>
-#include <cstdlib>
-#include <cstring>
 #include <numeric>
 
 #include "base/datafileerror.h"
-#include "base/readonlyfile.h"
-#include "docstore/punctuation.h"
+#include "base/punctuation.h"
 #include "index/indexformat.h"
 #include "index/notifier.h"
 #include "index/pairformat.h"
-#include "index/variantformat.h"
 
 namespace {
 
 constexpr const char* kOpenFailedMessage = "データを開けませんでした。";
-// A variant table is a few hundred kilobytes; a file past this bound is not
-// one and is not read into memory.
-constexpr uint64_t kMaxVariantTableBytes = uint64_t(64) << 20;
-
-// strtoul in base 16, clamped to 32 bits as a 32-bit runtime would.
-uint32_t ParseHexToken(std::string_view token) {
-    const std::string text(token);
-    const unsigned long long value = std::strtoull(text.c_str(), nullptr, 16);
-    return value > 0xFFFFFFFFull ? 0xFFFFFFFFu : uint32_t(value);
-}
+// "索引ファイル（Index-idx.h、Index-idx.m）が壊れています。"
+constexpr const char* kDamageMessageStart = "索引ファイル（";
+constexpr const char* kDamageMessageEnd = "）が壊れています。";
 
 }  // namespace
 
@@ -39,13 +30,23 @@ bool CIndex::Open(const std::filesystem::path& folder, const std::string& baseNa
     const std::string prefix = baseName + indexformat::ScopeSuffix(m_Scope);
     m_ResultPages.clear();
     m_nResultPageCount = 0;
+    m_bDamaged = false;
+    m_strDamageMessage.clear();
     try {
         const std::filesystem::path headerPath = folder / (prefix + indexformat::kHeaderExtension);
-        m_Files.Open(headerPath, folder / (prefix + indexformat::kPostingExtension));
-        m_Pairs.Open(folder / (prefix + pairformat::kExtension), headerPath,
-                     m_Files.Postings().size);  // without it the lists are walked alone
+        const std::string postingName = prefix + indexformat::kPostingExtension;
+        m_Files.Open(headerPath, folder / postingName);
+        if (!m_Files.TablesFitPostings()) {
+            m_bDamaged = true;
+            m_strDamageMessage = std::string(kDamageMessageStart) + headerPath.filename().string() + "、" +
+                                 postingName + kDamageMessageEnd;
+        } else {
+            m_Pairs.Open(folder / (prefix + pairformat::kExtension), headerPath,
+                         m_Files.Postings().size);  // without it the lists are walked alone
+        }
         if (!m_FileList.Open(folder, baseName)) throw CDataFileError("document store");
         m_bOpen = true;
+        if (m_bDamaged && m_pNotifier) m_pNotifier->ShowMessage(m_strDamageMessage);
         return true;
     } catch (const std::exception&) {  // a data-file error or a failed allocation
         if (m_pNotifier) m_pNotifier->ShowMessage(kOpenFailedMessage);
@@ -56,6 +57,8 @@ bool CIndex::Open(const std::filesystem::path& folder, const std::string& baseNa
 
 void CIndex::Close() {
     m_bOpen = false;
+    m_bDamaged = false;
+    m_strDamageMessage.clear();
     m_SkipTables.clear();
     m_PairSkipTables.clear();
     m_Pairs.Close();
@@ -63,123 +66,15 @@ void CIndex::Close() {
     m_FileList.Close();
 }
 
-bool CIndex::LoadVariantTable(const std::filesystem::path& folder) {
-    m_VariantGroups.clear();
-    m_FirstGroupOf.clear();
-    std::string text;
-    try {
-        CReadOnlyFile file;
-        if (!file.Open(folder / variantformat::kFileName) || file.Size() > kMaxVariantTableBytes) return false;
-        text.resize(size_t(file.Size()));
-        text.resize(file.ReadSome(0, text.data(), text.size()));
-    } catch (const CDataFileError&) {
-        return false;
-    }
-    variantformat::ForEachRun(text, variantformat::kLineEnd, [this](std::string_view line) {
-        if (m_VariantGroups.size() == size_t(variantformat::kMaxGroups)) return;
-        std::vector<uint32_t> group;
-        variantformat::ForEachRun(line, variantformat::kMemberSeparator,
-                                  [&group](std::string_view token) { group.push_back(ParseHexToken(token)); });
-        const int index = int(m_VariantGroups.size());
-        for (uint32_t member : group) m_FirstGroupOf.emplace(member, index);
-        m_VariantGroups.push_back(std::move(group));
-    });
-    return true;
-}
+bool CIndex::LoadVariantTable(const std::filesystem::path& folder) { return m_Variants.Load(folder); }
 
 bool CIndex::FindVariantGroup(uint32_t codePoint, int32_t& groupNumber) const {
-    const auto found = m_FirstGroupOf.find(codePoint);
-    if (found == m_FirstGroupOf.end()) return false;
-    groupNumber = indexformat::kFirstGroupNumber + found->second;
-    return true;
+    return m_Variants.FindGroup(codePoint, groupNumber);
 }
 
-std::vector<uint32_t> CIndex::GetVariantAlternatives(char16_t unit) const {
-    const auto found = m_FirstGroupOf.find(unit);
-    if (found == m_FirstGroupOf.end()) return {unit};
-    return m_VariantGroups[size_t(found->second)];
-}
+std::vector<uint32_t> CIndex::GetVariantAlternatives(char16_t unit) const { return m_Variants.Alternatives(unit); }
 
-namespace {
-
-// The code point of the character at query[i] and the units it spans: a
-// surrogate pair is one character, an unpaired half stands for itself.
-std::pair<uint32_t, size_t> CharacterAt(std::u16string_view query, size_t i) {
-    const char16_t unit = query[i];
-    if (unit >= 0xD800 && unit <= 0xDBFF && i + 1 < query.size() && query[i + 1] >= 0xDC00 && query[i + 1] <= 0xDFFF)
-        return {0x10000 + ((uint32_t(unit) - 0xD800) << 10) + (uint32_t(query[i + 1]) - 0xDC00), 2};
-    return {unit, 1};
-}
-
-// The UTF-16 spelling of a group member; empty for what no text can hold
-// (0, a surrogate value, anything past U+10FFFF).
-std::u16string SpellingOf(uint32_t member) {
-    if (member == 0 || (member >= 0xD800 && member <= 0xDFFF) || member > 0x10FFFF) return {};
-    if (member <= 0xFFFF) return std::u16string(1, char16_t(member));
-    const uint32_t offset = member - 0x10000;
-    return {char16_t(0xD800 + (offset >> 10)), char16_t(0xDC00 + (offset & 0x3FF))};
-}
-
-}  // namespace
-
-std::vector<std::u16string> CIndex::SpellingsOf(uint32_t codePoint, std::u16string_view self) const {
-    std::vector<std::u16string> forms;
-    // No character equals the member 0, and an unpaired surrogate half is no character.
-    const bool character = codePoint != 0 && (codePoint < 0xD800 || codePoint > 0xDFFF);
-    const auto found = character ? m_FirstGroupOf.find(codePoint) : m_FirstGroupOf.end();
-    if (found != m_FirstGroupOf.end()) {
-        for (uint32_t member : m_VariantGroups[size_t(found->second)]) {
-            std::u16string form = SpellingOf(member);
-            if (!form.empty()) forms.push_back(std::move(form));
-        }
-    }
-    if (forms.empty()) forms.emplace_back(self);
-    return forms;
-}
-
-std::vector<std::u16string> CIndex::ExpandVariants(std::u16string_view query) const {
-    // The longest spelling bounds the units of every spelling; a long query
-    // gets fewer spellings, so that their units stay within kMaxExpansionUnits.
-    size_t longest = 0;
-    for (size_t i = 0; i < query.size();) {
-        const auto [codePoint, span] = CharacterAt(query, i);
-        size_t widest = 0;
-        for (const std::u16string& form : SpellingsOf(codePoint, query.substr(i, span)))
-            widest = std::max(widest, form.size());
-        longest += widest;
-        i += span;
-    }
-    const size_t maxStrings = std::clamp<size_t>(kMaxExpansionUnits / std::max<size_t>(longest, 1), 1, kMaxExpansions);
-    // The spellings of each character in turn; once the product would pass the
-    // bound, the rest of the query keeps only itself.
-    std::vector<std::vector<std::u16string>> forms;
-    size_t total = 1;
-    size_t fixedFrom = 0;
-    while (fixedFrom < query.size()) {
-        const auto [codePoint, span] = CharacterAt(query, fixedFrom);
-        std::vector<std::u16string> spellings = SpellingsOf(codePoint, query.substr(fixedFrom, span));
-        if (total * spellings.size() > maxStrings) break;
-        total *= spellings.size();
-        forms.push_back(std::move(spellings));
-        fixedFrom += span;
-    }
-    const std::u16string_view fixedTail = query.substr(fixedFrom);
-    std::vector<std::u16string> result;
-    result.reserve(total);
-    std::vector<size_t> choice(forms.size(), 0);
-    std::u16string current;
-    for (;;) {
-        current.clear();
-        for (size_t i = 0; i < forms.size(); ++i) current += forms[i][choice[i]];
-        current += fixedTail;
-        result.push_back(current);
-        // The last character varies fastest.
-        size_t i = forms.size();
-        while (i > 0 && ++choice[i - 1] == forms[i - 1].size()) choice[--i] = 0;
-        if (i == 0) break;
-    }
-    return result;
-}
+std::vector<std::u16string> CIndex::ExpandVariants(std::u16string_view query) const { return m_Variants.Expand(query); }
 
 int CIndex::CountWords(std::u16string_view query) {
     int words = 0;
@@ -205,13 +100,14 @@ void CIndex::SearchAny(std::u16string& query, bool useVariants) { SearchWords(qu
 // The first word replaces the results, every later word is merged by laterMode.
 void CIndex::SearchWords(std::u16string& query, int laterMode, bool useVariants) {
     // Without its punctuation the query is read from a copy, and the caller's keeps its spaces.
-    std::u16string spaced;
-    if (m_bIgnorePunctuation) spaced = punctuation::WithoutPunctuation(query.substr(0, query.find(u'\0')));
-    std::u16string& text = m_bIgnorePunctuation ? spaced : query;
+    std::u16string withoutPunctuation;
+    if (m_bIgnorePunctuation) withoutPunctuation = punctuation::WithoutPunctuation(query.substr(0, query.find(u'\0')));
+    std::u16string& text = m_bIgnorePunctuation ? withoutPunctuation : query;
     if (CountWords(text) == 0) return;
     m_ResultPages.clear();
     m_ResultCounts.clear();
     m_nResultPageCount = 0;
+    if (m_bDamaged) return;  // its lists would read anything
     const size_t end = std::min(text.find(u'\0'), text.size());
     std::vector<std::u16string_view> words;
     size_t start = 0;

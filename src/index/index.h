@@ -1,7 +1,11 @@
 // CIndex: one open search scope of the collection. It owns the scope's index
 // tables, the mapped posting file, the document store (CFileList) and the
-// variant groups, runs phrase searches over the posting lists and keeps the
-// result lists of the last query. Searches on a closed index find nothing.
+// variant groups (CVariantGroups), runs phrase searches over the posting lists
+// and keeps the result lists of the last query. Searches on a closed index
+// find nothing. Its code lies in three files:
+//   index.cpp         opening the scope, a query split into words, their pages combined
+//   phrasesearch.cpp  one word's posting lists walked to its pages and counts
+//   pagehtml.cpp      the hit page, with the variant spellings of the query
 #pragma once
 
 #include <array>
@@ -18,6 +22,7 @@
 #include "index/pairindex.h"
 #include "index/postingcursor.h"
 #include "index/postinglist.h"
+#include "index/variantgroups.h"
 #include "index/wordplan.h"
 
 class CNotifier;
@@ -29,10 +34,9 @@ public:
     // Longest normalised word (with its closing "*") the search accepts, in
     // UTF-16 units; a longer one finds nothing.
     static constexpr size_t kMaxWordUnits = 299;
-    // Most strings ExpandVariants returns, and most UTF-16 units in all of them
-    // together; past either bound the remaining units keep only themselves.
-    static constexpr size_t kMaxExpansions = 4096;
-    static constexpr size_t kMaxExpansionUnits = size_t(1) << 20;
+    // Most strings ExpandVariants returns, and most UTF-16 units in all of them.
+    static constexpr size_t kMaxExpansions = CVariantGroups::kMaxExpansions;
+    static constexpr size_t kMaxExpansionUnits = CVariantGroups::kMaxExpansionUnits;
 
     // notifier (may be null) is told when an open fails; it must outlive the index.
     explicit CIndex(CNotifier* notifier = nullptr);
@@ -42,12 +46,19 @@ public:
 
     // Opens scope scopeType (0 full text, 1 annotations, 2 main text; any
     // other value is 0) of folder/baseName with the store and the variant table.
-    // On failure tells the notifier "データを開けませんでした。" and stays closed.
+    // On failure tells the notifier "データを開けませんでした。" and stays closed;
+    // a damaged scope is told with GetDamageMessage().
     bool Open(const std::filesystem::path& folder, const std::string& baseName, int scopeType);
     // Releases the tables, the mapping and the store; keeps the variant groups
     // and the result lists. Safe on a closed index.
     void Close();
     bool IsOpen() const { return m_bOpen; }
+    // The scope's index files do not fit each other (a posting file cut short,
+    // lists pointing past its end): told at the open, which still succeeds so
+    // that the pages can be read, and every search finds nothing.
+    bool IsDamaged() const { return m_bDamaged; }
+    // What the user is told of it: the files of the scope, by name.
+    const std::string& GetDamageMessage() const { return m_strDamageMessage; }
     // The scope's pair index opened and matches its index files.
     bool HasPairIndex() const { return m_Pairs.IsOpen(); }
 
@@ -72,15 +83,25 @@ public:
     // pair is one character), the first varying slowest. A member above U+FFFF
     // is written as its surrogate pair; a member 0 is never a spelling.
     std::vector<std::u16string> ExpandVariants(std::u16string_view query) const;
-    const std::vector<std::vector<uint32_t>>& GetVariantGroups() const { return m_VariantGroups; }
+    const std::vector<std::vector<uint32_t>>& GetVariantGroups() const { return m_Variants.Groups(); }
+    const CVariantGroups& GetVariants() const { return m_Variants; }
 
     // With the option on, the searches and the hit pages drop the query's
     // punctuation and let runs of punctuation and white space stand between
-    // the characters of a word (docstore/punctuation.h); off by default.
+    // the characters of a word (base/punctuation.h); off by default.
     void SetIgnorePunctuation(bool ignore) { m_bIgnorePunctuation = ignore; }
 
     // Finds the pages holding word and merges them into the result lists.
     void SearchPhrase(std::u16string_view word, int combineMode, bool useVariants);
+    // Appends every place of phrase on the pages [firstPage, endPage), in
+    // page and position order: the page and the position of its first
+    // character in the open scope. phrase is characters only: a wildcard or a
+    // character the index does not number finds nothing. Punctuation is not
+    // passed over, whatever SetIgnorePunctuation says; the result lists stay.
+    void FindPhrasePlaces(std::u16string_view phrase, bool useVariants, uint32_t firstPage, uint32_t endPage,
+                          std::vector<PhrasePlace>& places) const;
+    // The part of the text the open index covers.
+    IndexScope GetScope() const { return m_Scope; }
     // Words of query (up to a NUL); 0 when empty or holding a unit below
     // U+0100 other than space, "*" and "?".
     static int CountWords(std::u16string_view query);
@@ -100,9 +121,6 @@ public:
                     PageMarks* marks = nullptr) const;
 
 private:
-    // The spellings codePoint may take in a hit page: the members of its first
-    // group that a text can hold, or just self (its own units) when none.
-    std::vector<std::u16string> SpellingsOf(uint32_t codePoint, std::u16string_view self) const;
     // The skip table of character number's list, built on first use and kept
     // until the index closes. Covers the list only as far as its pages ascend.
     const CPostingList::SkipTable& SkipTableOf(int32_t number) const;
@@ -113,6 +131,11 @@ private:
     // character number of each walk). Each stands with its first character and
     // only removes pages and positions that the characters' lists rule out too.
     void AddPairWalks(WordPlan& plan, const std::array<int32_t, kMaxChars>& numbers) const;
+    // Puts the walks of the normalised word's characters into plan (numbers:
+    // the character number of each); false when a character has no list or
+    // the word holds none.
+    bool PlanWord(std::u16string_view normalised, bool useVariants, WordPlan& plan,
+                  std::array<int32_t, kMaxChars>& numbers) const;
     void SearchWords(std::u16string& query, int laterMode, bool useVariants);
     void IntersectWords(std::vector<std::u16string_view> words, bool useVariants);
     // The pages (ascending) and counts of word; with candidates, only among them.
@@ -132,6 +155,8 @@ private:
     CNotifier* m_pNotifier;
     CFileList m_FileList;
     bool m_bOpen = false;
+    bool m_bDamaged = false;
+    std::string m_strDamageMessage;
     IndexScope m_Scope = IndexScope::kFullText;  // of the open files
     bool m_bIgnorePunctuation = false;
     CIndexFiles m_Files;
@@ -150,6 +175,5 @@ private:
     mutable std::unordered_map<int32_t, CPostingList::SkipTable> m_SkipTables;
     mutable std::unordered_map<size_t, CPostingList::SkipTable> m_PairSkipTables;  // by pair id
 
-    std::vector<std::vector<uint32_t>> m_VariantGroups;
-    std::unordered_map<uint32_t, int> m_FirstGroupOf;  // code point -> first group index
+    CVariantGroups m_Variants;
 };

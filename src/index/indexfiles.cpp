@@ -32,3 +32,14 @@ void CIndexFiles::Close() {
     m_Postings = {};
     m_PostingFile.Close();
 }
+
+bool CIndexFiles::TablesFitPostings() const {
+    if (m_Postings.size % indexformat::kBlockSize != 0) return false;
+    const uint64_t blocks = uint64_t(m_Postings.size) / indexformat::kBlockSize;
+    if (m_BlockChain.size() > blocks) return false;
+    for (const int32_t first : m_FirstBlock)
+        if (first != -1 && (first < 0 || uint64_t(first) >= blocks)) return false;
+    for (const uint32_t next : m_BlockChain)
+        if (next != indexformat::kNoBlock && next >= blocks) return false;
+    return true;
+}

@@ -30,6 +30,12 @@ public:
     // The posting file and chain table, as the lists walk them.
     const CPostingCursor::Source& Postings() const { return m_Postings; }
 
+    // Whether the tables fit the posting file: it is whole blocks, one at
+    // least for every entry of the chain table, and every list starts, and
+    // every chain entry leads, in a block it has. One pass over the tables; a
+    // file pair that fails it was cut short or does not belong together.
+    bool TablesFitPostings() const;
+
 private:
     std::vector<int32_t> m_FirstBlock;
     std::vector<uint32_t> m_LastPage;

@@ -2,12 +2,67 @@
 
 #include <xxhash.h>
 
+#include "base/littleendian.h"
 #include "base/mappedfile.h"
 #include "index/indexformat.h"
 
 namespace pairformat {
 
+using littleendian::AppendUint32;
+using littleendian::AppendUint64;
+using littleendian::LoadInt32;
+using littleendian::LoadUint32;
+using littleendian::LoadUint64;
+
+Preamble DecodePreamble(const unsigned char* p) {
+    Preamble preamble;
+    preamble.stamp = {LoadUint64(p + kHeaderFileSizeOffset), LoadUint64(p + kPostingFileSizeOffset),
+                      LoadUint64(p + kHeaderChecksumOffset)};
+    preamble.numberCount = LoadUint32(p + kNumberCountOffset);
+    preamble.pairCount = LoadUint32(p + kPairCountOffset);
+    preamble.tableChecksum = LoadUint64(p + kTableChecksumOffset);
+    return preamble;
+}
+
+void AppendPreamble(const Preamble& preamble, std::string& out) {
+    out.append(kMagic, sizeof kMagic);
+    AppendUint64(preamble.stamp.headerSize, out);
+    AppendUint64(preamble.stamp.postingSize, out);
+    AppendUint64(preamble.stamp.headerChecksum, out);
+    AppendUint32(preamble.numberCount, out);
+    AppendUint32(preamble.pairCount, out);
+    AppendUint64(preamble.tableChecksum, out);
+}
+
+NumberEntry DecodeNumberEntry(const unsigned char* p) { return {LoadInt32(p), LoadUint64(p + 8)}; }
+
+void AppendNumberEntry(const NumberEntry& entry, std::string& out) {
+    AppendUint32(uint32_t(entry.number), out);
+    AppendUint32(0, out);
+    AppendUint64(entry.listChecksum, out);
+}
+
+PairEntry DecodePairEntry(const unsigned char* p) {
+    return {LoadInt32(p),       LoadInt32(p + 4),   LoadUint64(p + 8), LoadUint32(p + 16),
+            LoadUint32(p + 20), LoadUint32(p + 24), LoadUint64(p + 32)};
+}
+
+void AppendPairEntry(const PairEntry& entry, std::string& out) {
+    AppendUint32(uint32_t(entry.first), out);
+    AppendUint32(uint32_t(entry.second), out);
+    AppendUint64(entry.offset, out);
+    AppendUint32(entry.bytes, out);
+    AppendUint32(entry.lastPage, out);
+    AppendUint32(entry.pages, out);
+    AppendUint32(0, out);
+    AppendUint64(entry.checksum, out);
+}
+
 uint64_t Checksum(const void* bytes, size_t count, uint64_t seed) { return XXH3_64bits_withSeed(bytes, count, seed); }
+
+uint64_t TableChecksum(const unsigned char* preamble, const unsigned char* tables, size_t tableBytes) {
+    return Checksum(tables, tableBytes, Checksum(preamble, kTableChecksumOffset));
+}
 
 std::optional<uint64_t> ListChecksum(const CPostingCursor::Source& source, uint32_t firstBlock) {
     const size_t fileBlocks = (source.size + indexformat::kBlockSize - 1) / indexformat::kBlockSize;

@@ -10,6 +10,7 @@
 #include <cstdint>
 #include <filesystem>
 #include <optional>
+#include <string>
 
 #include "index/postingcursor.h"
 
@@ -55,15 +56,6 @@ inline constexpr size_t kPreambleBytes = 48;
 inline constexpr size_t kNumberEntryBytes = 16;
 inline constexpr size_t kPairEntryBytes = 40;
 
-// A checksum of bytes (XXH3, 64 bits), seeded so that a checksum of one part
-// of a file can be continued over the next.
-uint64_t Checksum(const void* bytes, size_t count, uint64_t seed = 0);
-
-// The checksum of the list in firstBlock: of its blocks' bytes in chain
-// order, up to the block whose chain entry is indexformat::kNoBlock; none when
-// the chain leaves the file or its table, or hops more often than the file has blocks.
-std::optional<uint64_t> ListChecksum(const CPostingCursor::Source& source, uint32_t firstBlock);
-
 // What a pair index is stamped with: its scope's header file, by size and
 // checksum of all its bytes, and the size of its posting file.
 struct Stamp {
@@ -72,6 +64,57 @@ struct Stamp {
     uint64_t headerChecksum;
     bool operator==(const Stamp&) const = default;
 };
+
+// The preamble after the magic.
+struct Preamble {
+    Stamp stamp{};
+    uint32_t numberCount = 0;
+    uint32_t pairCount = 0;
+    uint64_t tableChecksum = 0;
+};
+
+// An entry of the number table.
+struct NumberEntry {
+    int32_t number = 0;
+    uint64_t listChecksum = 0;
+};
+
+// An entry of the pair table.
+struct PairEntry {
+    int32_t first = 0;
+    int32_t second = 0;
+    uint64_t offset = 0;  // of the pair's list in the data
+    uint32_t bytes = 0;
+    uint32_t lastPage = 0;
+    uint32_t pages = 0;
+    uint64_t checksum = 0;  // of the list's bytes
+};
+
+// The preamble at p (kPreambleBytes bytes; the magic is not looked at), and
+// the preamble with the magic appended to out.
+Preamble DecodePreamble(const unsigned char* p);
+void AppendPreamble(const Preamble& preamble, std::string& out);
+
+// The number entry at p (kNumberEntryBytes bytes), and one appended to out.
+NumberEntry DecodeNumberEntry(const unsigned char* p);
+void AppendNumberEntry(const NumberEntry& entry, std::string& out);
+
+// The pair entry at p (kPairEntryBytes bytes), and one appended to out.
+PairEntry DecodePairEntry(const unsigned char* p);
+void AppendPairEntry(const PairEntry& entry, std::string& out);
+
+// The checksum the preamble carries: of its bytes 0 .. 39 and then of both
+// tables (tableBytes at tables).
+uint64_t TableChecksum(const unsigned char* preamble, const unsigned char* tables, size_t tableBytes);
+
+// A checksum of bytes (XXH3, 64 bits), seeded so that a checksum of one part
+// of a file can be continued over the next.
+uint64_t Checksum(const void* bytes, size_t count, uint64_t seed = 0);
+
+// The checksum of the list in firstBlock: of its blocks' bytes in chain
+// order, up to the block whose chain entry is indexformat::kNoBlock; none when
+// the chain leaves the file or its table, or hops more often than the file has blocks.
+std::optional<uint64_t> ListChecksum(const CPostingCursor::Source& source, uint32_t firstBlock);
 
 // The stamp of the scope whose header file is headerPath and whose posting
 // file has postingSize bytes; none when the header file cannot be read.

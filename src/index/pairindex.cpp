@@ -3,13 +3,8 @@
 #include <algorithm>
 #include <cstring>
 
-#include "base/littleendian.h"
 #include "index/indexformat.h"
 #include "index/pairformat.h"
-
-using littleendian::LoadInt32;
-using littleendian::LoadUint32;
-using littleendian::LoadUint64;
 
 namespace {
 
@@ -45,8 +40,9 @@ bool CPairIndex::Map(const std::filesystem::path& path) {
     if (!m_File.Open(path) || m_File.Size() < pairformat::kPreambleBytes) return false;
     const unsigned char* data = m_File.Data();
     if (std::memcmp(data, pairformat::kMagic, sizeof pairformat::kMagic) != 0) return false;
-    const uint64_t numberCount = LoadUint32(data + pairformat::kNumberCountOffset);
-    const uint64_t pairCount = LoadUint32(data + pairformat::kPairCountOffset);
+    const pairformat::Preamble preamble = pairformat::DecodePreamble(data);
+    const uint64_t numberCount = preamble.numberCount;
+    const uint64_t pairCount = preamble.pairCount;
     const uint64_t tableEnd = pairformat::kPreambleBytes + numberCount * pairformat::kNumberEntryBytes +
                               pairCount * pairformat::kPairEntryBytes;
     const size_t dataBytes = m_File.Size() - size_t(std::min<uint64_t>(tableEnd, m_File.Size()));
@@ -57,8 +53,9 @@ bool CPairIndex::Map(const std::filesystem::path& path) {
     m_NumberCount = uint32_t(numberCount);
     m_PairCount = uint32_t(pairCount);
     // The lists fill the data, the last one ending the file.
-    const unsigned char* last = m_Pairs + (pairCount - 1) * pairformat::kPairEntryBytes;
-    if (LoadUint64(last + 8) + LoadUint32(last + 16) != dataBytes) return false;
+    const pairformat::PairEntry last =
+        pairformat::DecodePairEntry(m_Pairs + (pairCount - 1) * pairformat::kPairEntryBytes);
+    if (last.offset > dataBytes || last.offset + last.bytes != dataBytes) return false;
     m_Chain.resize(blocks);
     for (size_t b = 0; b < blocks; ++b) m_Chain[b] = b + 1 < blocks ? uint32_t(b + 1) : indexformat::kNoBlock;
     m_Data = {data + tableEnd, dataBytes, m_Chain.data(), uint32_t(blocks)};
@@ -77,31 +74,27 @@ void CPairIndex::Close() {
 
 bool CPairIndex::TablesIntact() const {
     const unsigned char* data = m_File.Data();
-    const uint64_t preamble = pairformat::Checksum(data, pairformat::kTableChecksumOffset);
     const size_t tableBytes = size_t(m_NumberCount) * pairformat::kNumberEntryBytes +
                               size_t(m_PairCount) * pairformat::kPairEntryBytes;
-    return pairformat::Checksum(m_Numbers, tableBytes, preamble) == LoadUint64(data + pairformat::kTableChecksumOffset);
+    return pairformat::TableChecksum(data, m_Numbers, tableBytes) == pairformat::DecodePreamble(data).tableChecksum;
 }
 
 bool CPairIndex::StampMatches(const std::filesystem::path& headerPath, uint64_t postingSize) const {
-    const unsigned char* data = m_File.Data();
-    const pairformat::Stamp stored{LoadUint64(data + pairformat::kHeaderFileSizeOffset),
-                                   LoadUint64(data + pairformat::kPostingFileSizeOffset),
-                                   LoadUint64(data + pairformat::kHeaderChecksumOffset)};
-    return pairformat::StampOf(headerPath, postingSize) == stored;
+    return pairformat::StampOf(headerPath, postingSize) == pairformat::DecodePreamble(m_File.Data()).stamp;
 }
 
 const unsigned char* CPairIndex::FindEntry(int32_t first, int32_t second) const {
     const auto key = [](int32_t a, int32_t b) { return uint64_t(uint32_t(a)) << 32 | uint32_t(b); };
     return FindSorted(m_Pairs, m_PairCount, pairformat::kPairEntryBytes, key(first, second),
-                      [&key](const unsigned char* entry) { return key(LoadInt32(entry), LoadInt32(entry + 4)); });
+                      [&key](const unsigned char* at) {
+                          const pairformat::PairEntry entry = pairformat::DecodePairEntry(at);
+                          return key(entry.first, entry.second);
+                      });
 }
 
-bool CPairIndex::PairIntact(const unsigned char* entry) const {
-    const uint64_t offset = LoadUint64(entry + 8);
-    const uint64_t bytes = LoadUint32(entry + 16);
-    if (bytes == 0 || offset > m_Data.size || bytes > m_Data.size - offset) return false;
-    return pairformat::Checksum(m_Data.data + offset, size_t(bytes)) == LoadUint64(entry + 32);
+bool CPairIndex::PairIntact(const pairformat::PairEntry& entry) const {
+    if (entry.bytes == 0 || entry.offset > m_Data.size || entry.bytes > m_Data.size - entry.offset) return false;
+    return pairformat::Checksum(m_Data.data + entry.offset, entry.bytes) == entry.checksum;
 }
 
 bool CPairIndex::NumberMatches(int32_t number, const CIndexFiles& files) const {
@@ -111,23 +104,23 @@ bool CPairIndex::NumberMatches(int32_t number, const CIndexFiles& files) const {
     if (number < 0 || size_t(number) >= firstBlocks.size() || firstBlocks[size_t(number)] < 0) return false;
     const unsigned char* entry =
         FindSorted(m_Numbers, m_NumberCount, pairformat::kNumberEntryBytes, uint64_t(uint32_t(number)),
-                   [](const unsigned char* at) { return uint64_t(LoadUint32(at)); });
+                   [](const unsigned char* at) { return uint64_t(uint32_t(pairformat::DecodeNumberEntry(at).number)); });
     if (!entry) return false;
     const auto checksum = pairformat::ListChecksum(files.Postings(), uint32_t(firstBlocks[size_t(number)]));
-    known->second = checksum && *checksum == LoadUint64(entry + 8);
+    known->second = checksum && *checksum == pairformat::DecodeNumberEntry(entry).listChecksum;
     return known->second;
 }
 
 std::optional<CPairIndex::PairList> CPairIndex::Find(int32_t first, int32_t second, const CIndexFiles& files) const {
     if (!IsOpen()) return std::nullopt;
-    const unsigned char* entry = FindEntry(first, second);
-    if (!entry) return std::nullopt;
-    const size_t id = size_t(entry - m_Pairs) / pairformat::kPairEntryBytes;
+    const unsigned char* at = FindEntry(first, second);
+    if (!at) return std::nullopt;
+    const size_t id = size_t(at - m_Pairs) / pairformat::kPairEntryBytes;
+    const pairformat::PairEntry entry = pairformat::DecodePairEntry(at);
     const auto [known, isNew] = m_PairChecked.try_emplace(id, false);
     if (isNew)
         known->second = PairIntact(entry) && NumberMatches(first, files) && NumberMatches(second, files);
     if (!known->second) return std::nullopt;
-    const uint64_t offset = LoadUint64(entry + 8);
-    return PairList{uint32_t(offset / indexformat::kBlockSize), uint32_t(offset % indexformat::kBlockSize),
-                    LoadUint32(entry + 20), LoadUint32(entry + 24), id};
+    return PairList{uint32_t(entry.offset / indexformat::kBlockSize), uint32_t(entry.offset % indexformat::kBlockSize),
+                    entry.lastPage, entry.pages, id};
 }

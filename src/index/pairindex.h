@@ -12,6 +12,7 @@
 
 #include "base/mappedfile.h"
 #include "index/indexfiles.h"
+#include "index/pairformat.h"
 #include "index/postingcursor.h"
 
 class CPairIndex {
@@ -47,7 +48,7 @@ private:
     bool TablesIntact() const;
     // The table entry of (first, second); null when there is none.
     const unsigned char* FindEntry(int32_t first, int32_t second) const;
-    bool PairIntact(const unsigned char* entry) const;
+    bool PairIntact(const pairformat::PairEntry& entry) const;
     bool NumberMatches(int32_t number, const CIndexFiles& files) const;
 
     CMappedFile m_File;

@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <string>
 
+#include "base/littleendian.h"
 #include "index/indexformat.h"
 
 class CPostingCursor {
@@ -60,7 +61,7 @@ public:
 
     // A variable-length number; bytes gets the number of bytes it took.
     uint32_t ReadVarint(unsigned& bytes) {
-        if (m_blockEnd - m_pos >= 3) return ReadVarintInBlock(bytes);
+        if (m_blockEnd - m_pos >= indexformat::kMaxVarintBytes) return ReadVarintInBlock(bytes);
         return ReadVarintAcrossBlocks(bytes);
     }
 
@@ -68,13 +69,11 @@ public:
     // its position-data length. The same as Skip, ReadVarint and ReadLength.
     [[gnu::always_inline]] void NextHeader(uint32_t count, uint32_t& delta, uint32_t& length) {
         const size_t start = m_pos + count;
-        if (!m_bad && start + 5 <= m_blockEnd) {
-            m_pos = start;
-            unsigned bytes;
-            delta = ReadVarintInBlock(bytes);
-            const unsigned char* p = m_source->data + m_pos;
-            m_pos += 2;
-            length = uint32_t(p[0]) | uint32_t(p[1]) << 8;
+        if (!m_bad && start + indexformat::kMaxEntryHeaderBytes <= m_blockEnd) {
+            indexformat::EntryHeader header;
+            m_pos = start + indexformat::DecodeEntryHeader(m_source->data + start, header);
+            delta = header.pageDelta;
+            length = header.positionBytes;
             return;
         }
         Skip(count);
@@ -92,13 +91,14 @@ public:
 
     // The uint16 position-data length, low byte first.
     uint32_t ReadLength() {
-        if (m_blockEnd - m_pos >= 2) {
-            const unsigned char* p = m_source->data + m_pos;
-            m_pos += 2;
-            return uint32_t(p[0]) | uint32_t(p[1]) << 8;
+        if (m_blockEnd - m_pos >= indexformat::kLengthBytes) {
+            const uint32_t length = littleendian::LoadUint16(m_source->data + m_pos);
+            m_pos += indexformat::kLengthBytes;
+            return length;
         }
-        const uint32_t low = ReadByte();
-        return low | uint32_t(ReadByte()) << 8;
+        unsigned char bytes[indexformat::kLengthBytes];
+        for (unsigned char& byte : bytes) byte = ReadByte();
+        return littleendian::LoadUint16(bytes);
     }
 
     // Reads variable-length numbers until they have taken at least count bytes
@@ -108,9 +108,8 @@ public:
         uint32_t numbers = 0;
         uint32_t taken = 0;
         // Whole numbers inside the block: the first byte gives the length.
-        while (taken < count && m_blockEnd - m_pos >= 3) {
-            const uint32_t b0 = m_source->data[m_pos];
-            const uint32_t bytes = b0 < 0x80 ? 1 : b0 < 0xC0 ? 2 : 3;
+        while (taken < count && m_blockEnd - m_pos >= indexformat::kMaxVarintBytes) {
+            const uint32_t bytes = indexformat::VarintSizeOf(m_source->data[m_pos]);
             m_pos += bytes;
             taken += bytes;
             ++numbers;
@@ -180,22 +179,20 @@ private:
 
     // Byte by byte, each byte hopping to the next block when needed.
     [[gnu::noinline]] uint32_t ReadVarintAcrossBlocks(unsigned& bytes) {
-        const uint32_t b0 = ReadByte();
-        if (b0 < 0x80) { bytes = 1; return b0; }
-        if (b0 < 0xC0) { bytes = 2; return (b0 & 0x3F) << 8 | ReadByte(); }
-        bytes = 3;
-        const uint32_t b1 = ReadByte();
-        return (b0 & 0x3F) << 16 | b1 << 8 | ReadByte();
+        unsigned char encoded[indexformat::kMaxVarintBytes];
+        encoded[0] = ReadByte();
+        bytes = indexformat::VarintSizeOf(encoded[0]);
+        for (unsigned i = 1; i < bytes; ++i) encoded[i] = ReadByte();
+        uint32_t value;
+        indexformat::DecodeVarint(encoded, value);
+        return value;
     }
 
     uint32_t ReadVarintInBlock(unsigned& bytes) {
-        const unsigned char* p = m_source->data + m_pos;
-        const uint32_t b0 = p[0];
-        if (b0 < 0x80) { bytes = 1; m_pos += 1; return b0; }
-        if (b0 < 0xC0) { bytes = 2; m_pos += 2; return (b0 & 0x3F) << 8 | p[1]; }
-        bytes = 3;
-        m_pos += 3;
-        return (b0 & 0x3F) << 16 | uint32_t(p[1]) << 8 | p[2];
+        uint32_t value;
+        bytes = indexformat::DecodeVarint(m_source->data + m_pos, value);
+        m_pos += bytes;
+        return value;
     }
 
     const Source* m_source = nullptr;

@@ -61,14 +61,19 @@ QString Text(const char* utf8) { return QString::fromUtf8(utf8); }
 }  // namespace
 
 CLeftForm::CLeftForm(const CPanelServices& services, QWidget* parent)
-    : CSearchPanel(parent), m_Services(services), m_Notifier(services.pMessages), m_Index(&m_Notifier) {
+    : CSearchPanel(parent),
+      m_Services(services),
+      m_Notifier(services.pMessages),
+      m_Search(&m_Notifier),
+      m_Index(m_Search.Index()),
+      m_Toc(m_Search.Toc()),
+      m_Results(m_Search.Results()) {
     setObjectName(QStringLiteral("searchPanel"));
     const QDir temp(m_Services.tempFolder);
     m_strTocFile = temp.filePath(QString::fromLatin1(kTocFileName));
     m_strHitFile1 = temp.filePath(QString::fromLatin1(kHitFileName1));
     m_strHitFile2 = temp.filePath(QString::fromLatin1(kHitFileName2));
-    m_Index.Open(QFile::encodeName(m_Services.dataFolder).toStdString(), storeformat::kBaseName,
-                 int(IndexScope::kFullText));
+    m_Search.Open(QFile::encodeName(m_Services.dataFolder).toStdString(), SearchScope::kFull);
     OnInitialUpdate();
 }
 

@@ -23,6 +23,7 @@
 #include "panel/model/listpager.h"
 #include "panel/model/pagelocator.h"
 #include "panel/model/readinghistory.h"
+#include "panel/model/searchmodel.h"
 #include "panel/model/searchnodetag.h"
 #include "panel/model/tocmodel.h"
 #include "panel/readingsource.h"
@@ -70,9 +71,12 @@ public:
     // The research tools' view of the last search.
     CResearchSource* GetResearchSource() override { return this; }
     const std::vector<SearchNodeTag>& GetResults() const override { return m_Results; }
-    const ContentsNodeTag* GetSearchedRange() const override { return m_Toc.Node(m_nSearchedItem); }
-    int GetTotalHits() const override { return m_nTotalHits; }
-    CConcordance::PageRenderer HitPageRenderer() const override;
+    const ContentsNodeTag* GetSearchedRange() const override { return m_Search.SearchedRange(); }
+    int GetTotalHits() const override { return m_Search.TotalHits(); }
+    std::unique_ptr<CConcordance> MakeConcordance(int context) const override {
+        return std::make_unique<CConcordance>(m_Search.Concordance(context));
+    }
+    std::vector<CBookTotals::Book> GetBookTotals() const override { return m_Search.BookTotals(); }
     void OpenHit(int page, int anchor) override;
     void SearchInRange(int record) override;
 
@@ -140,9 +144,9 @@ public:
     QString GetResultFile() const { return m_strResultFile; }
     QTreeWidgetItem* GetTreeItem(int record) const;
 
-    static constexpr const char* kNoTocMessage = "you delete data file!";
-    static constexpr const char* kNoRangeMessage = "検索範囲をまた指定していません。";
-    static constexpr const char* kNoKeywordMessage = "何かキーワードを入力して検索をして下さい。";
+    static constexpr const char* kNoTocMessage = CSearchModel::kNoTocMessage;
+    static constexpr const char* kNoRangeMessage = CSearchModel::kNoRangeMessage;
+    static constexpr const char* kNoKeywordMessage = CSearchModel::kNoKeywordMessage;
     static constexpr const char* kLastVolumeMessage = "もう最後の巻まで至りました。";
     static constexpr const char* kFirstVolumeMessage = "これ以上戻れません。もう巻一に至っています。";
     // The diagnostic listing of the table of contents, in the user's cache folder.
@@ -171,7 +175,7 @@ private:
     void ReadOnFrom(int page);
 
     std::optional<QString> ReadKeywordBox() const;
-    void RunSearch();
+    void RunSearch(std::u16string_view keyword, const ContentsNodeTag* range);
     void OpenScope(const SearchScope& scope);
     void OpenHitPage(int page, int anchor);
 
@@ -196,10 +200,13 @@ private:
 
     CPanelServices m_Services;
     CSinkNotifier m_Notifier;
-    CIndex m_Index;
+    // The collection, its index and outline, the last search and its result:
+    // the panel's index, outline and entries are the model's.
+    CSearchModel m_Search;
+    CIndex& m_Index;
 
     // Table of contents and selection.
-    CTocModel m_Toc;
+    CTocModel& m_Toc;
     std::vector<QTreeWidgetItem*> m_TreeItems;  // by record index; slot 0 unused
     uint16_t m_nScopeItem = 0;                  // record of the search range; 0: none
     QString m_strScopePath;                     // that entry's path, "category\book\volume"
@@ -212,9 +219,7 @@ private:
     bool m_bVariants = true;     // variant characters count as the same
     bool m_bIgnorePunctuation = false;  // punctuation may stand inside a phrase
     int m_nScopeCode = 0;        // render scope of the open index
-    std::vector<SearchNodeTag> m_Results;
-    int m_nSearchedItem = 0;     // record of the range the results come from; 0: none yet
-    int m_nTotalHits = 0;
+    const std::vector<SearchNodeTag>& m_Results;
     CListPager m_Pager;
 
     // Result page opened last.

@@ -25,10 +25,10 @@ void CLeftForm::RecordHitPageShown(int page) {
     entry.volume = m_pPages ? m_pPages->VolumeOf(page) : 0;
     entry.printedPage = m_pPages ? m_pPages->PrintedPageOf(page).value_or(0) : 0;
     entry.anchor = m_nCurrentHit;
-    entry.keyword = m_strKeyword.toStdU16String();
+    entry.keyword = m_Search.Keyword();
     entry.renderScope = m_nScopeCode;
-    entry.variants = m_bVariants;
-    entry.ignorePunctuation = m_bIgnorePunctuation;
+    entry.variants = m_Search.SearchedOptions().variants;
+    entry.ignorePunctuation = m_Search.SearchedOptions().ignorePunctuation;
     m_History.Visit(entry);
 }
 
@@ -48,26 +48,23 @@ void CLeftForm::GoBack() { ShowHistoryEntry(m_History.GoBack()); }
 void CLeftForm::GoForward() { ShowHistoryEntry(m_History.GoForward()); }
 
 // A page comes back as it was shown: a stored page at its reading position, a
-// hit page marked for the search it was opened from, at the hit it was left at.
-// The options of the last search stay for the searches and pages to come.
+// hit page marked for the search it was opened from (in the scope open now),
+// at the hit it was left at. The keyword and options of the last search stay
+// for the searches and pages to come.
 void CLeftForm::ShowHistoryEntry(const HistoryEntry* entry) {
     if (!entry) return;
     m_bReplaying = true;
     if (entry->kind == HistoryEntry::Kind::kPage) {
         ShowTocPage(entry->volume, 0, entry->printedPage);
     } else {
-        const QString keyword = m_strKeyword;
-        const int scopeCode = m_nScopeCode;
-        const bool variants = m_bVariants;
-        m_strKeyword = QString::fromStdU16String(entry->keyword);
-        m_nScopeCode = entry->renderScope;
-        m_bVariants = entry->variants;
-        m_Index.SetIgnorePunctuation(entry->ignorePunctuation);
+        const std::u16string keyword = m_Search.Keyword();
+        const CSearchModel::Options options = m_Search.SearchedOptions();
+        CSearchModel::Options marked = options;
+        marked.variants = entry->variants;
+        marked.ignorePunctuation = entry->ignorePunctuation;
+        m_Search.UseKeyword(entry->keyword, marked);
         OpenHitPage(entry->page, entry->anchor);
-        m_strKeyword = keyword;
-        m_nScopeCode = scopeCode;
-        m_bVariants = variants;
-        m_Index.SetIgnorePunctuation(m_bIgnorePunctuation);
+        m_Search.UseKeyword(keyword, options);
     }
     if (m_Toc.IsRecord(entry->volume)) SetReadingPosition(entry->volume, entry->printedPage);
     m_bReplaying = false;

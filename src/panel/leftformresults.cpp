@@ -69,7 +69,7 @@ void CLeftForm::OpenHitPage(int page, int anchor) {
     std::string html;
     int anchors = 0;
     try {
-        anchors = m_Index.GetPageHtml(page, html, m_strKeyword.toStdU16String(), m_nScopeCode, m_bVariants);
+        anchors = m_Search.RenderHitPage(page, html);
     } catch (const std::exception&) {  // the content file cannot be read: the reader keeps its page
         return;
     }

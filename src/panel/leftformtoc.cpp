@@ -29,7 +29,7 @@ QIcon NodeIcon() {
 }  // namespace
 
 void CLeftForm::LoadTableOfContents() {
-    if (!m_Toc.LoadTableOfContents(QFile::encodeName(m_Services.dataFolder).toStdString())) {
+    if (!m_Search.LoadTableOfContents()) {
         Message(kNoTocMessage);
         return;
     }

@@ -3,8 +3,10 @@
 // and its hit pages, and the two ways they lead back into the panel.
 #pragma once
 
+#include <memory>
 #include <vector>
 
+#include "panel/model/booktotals.h"
 #include "panel/model/concordance.h"
 #include "panel/model/contentsnodetag.h"
 #include "panel/model/searchnodetag.h"
@@ -18,10 +20,13 @@ public:
     virtual const std::vector<SearchNodeTag>& GetResults() const = 0;
     virtual const ContentsNodeTag* GetSearchedRange() const = 0;
     virtual int GetTotalHits() const = 0;
-    // Renders pages as the hit pages of the last search (its keyword, scope
-    // and variant option, whatever is searched later); it reads the panel's
-    // index and may be called while the panel lives.
-    virtual CConcordance::PageRenderer HitPageRenderer() const = 0;
+    // The concordance lines of the last search, context characters around
+    // each match: its hit pages as marked now, whatever is searched later. It
+    // reads the panel's index and may be filled on a thread of its own while
+    // the panel lives.
+    virtual std::unique_ptr<CConcordance> MakeConcordance(int context) const = 0;
+    // The pages and hits of the last search per book of its range.
+    virtual std::vector<CBookTotals::Book> GetBookTotals() const = 0;
     // Opens page as a hit page at hit anchor (the first hit when the page has
     // fewer); the hit steps go on from there.
     virtual void OpenHit(int page, int anchor) = 0;

@@ -1,12 +1,15 @@
 // CIndex::Open and searches on an index whose header entries for a few
-// characters, block chain table and posting file come from the input. The rest
-// of the header, the document store and the variant table are written once.
+// characters, block chain table and posting file come from the input, made to
+// fit each other. The rest of the header, the document store and the variant
+// table are written once.
 #include <fcntl.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <string>
 
 #include "base/codeconverter.h"
+#include "base/littleendian.h"
 #include "docstore/storeformat.h"
 #include "fuzzcheck.h"
 #include "fuzzlayouts.h"
@@ -64,6 +67,24 @@ private:
     int32_t m_numbers[IndexFuzzInput::kEntries] = {};
 };
 
+// Tables that do not fit their posting file are told as damage at the open
+// and never walked; the input is made to fit (the posting file padded to
+// whole blocks, one for each chain entry, and every block number taken into
+// its range), so that the walk reads what the input holds.
+void FitTables(IndexFuzzInput& input) {
+    const size_t blockBytes = indexformat::kBlockSize;
+    const size_t blocks = std::max({size_t(1), input.chain.size() / 4, (input.postings.size() + blockBytes - 1) / blockBytes});
+    input.postings.resize(blocks * blockBytes, '\0');
+    const auto fit = [blocks](uint32_t block) {
+        return block == indexformat::kNoBlock || block < blocks ? block : uint32_t(block % blocks);
+    };
+    for (IndexFuzzInput::Entry& entry : input.entries) entry.firstBlock = fit(entry.firstBlock);
+    for (size_t at = 0; at + 4 <= input.chain.size(); at += 4) {
+        auto* p = reinterpret_cast<unsigned char*>(input.chain.data()) + at;
+        littleendian::StoreUint32(fit(littleendian::LoadUint32(p)), p);
+    }
+}
+
 void SearchAll(CIndex& index, std::u16string query, bool useVariants) {
     index.SearchAll(query, useVariants);
     CheckResultLists(index);
@@ -80,9 +101,12 @@ void SearchAny(CIndex& index, std::u16string query, bool useVariants) {
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     static CFuzzedIndexFiles files;
-    files.Install(IndexFuzzInput::Decode(data, size));
+    IndexFuzzInput input = IndexFuzzInput::Decode(data, size);
+    FitTables(input);
+    files.Install(input);
     CIndex index;
     if (!index.Open(files.Folder(), storeformat::kBaseName, 0)) return 0;
+    FUZZ_CHECK(!index.IsDamaged());
     // One character, phrases through several lists, wildcards and term
     // distances, and the group list through either member.
     SearchAll(index, u"天", false);

@@ -8,7 +8,6 @@
 #include <string>
 #include <vector>
 
-#include "base/littleendian.h"
 #include "docstore/storeformat.h"
 #include "fuzzcheck.h"
 #include "index/index.h"
@@ -68,42 +67,46 @@ public:
     std::string Seal(const uint8_t* data, size_t size) const {
         std::string bytes(reinterpret_cast<const char*>(data), size);
         if (bytes.size() < pairformat::kPreambleBytes) return bytes;
-        bytes.replace(0, sizeof pairformat::kMagic, pairformat::kMagic, sizeof pairformat::kMagic);
-        Put64(bytes, pairformat::kHeaderFileSizeOffset, m_stamp.headerSize);
-        Put64(bytes, pairformat::kPostingFileSizeOffset, m_stamp.postingSize);
-        Put64(bytes, pairformat::kHeaderChecksumOffset, m_stamp.headerChecksum);
-        const uint64_t numbers = littleendian::LoadUint32(bytes, pairformat::kNumberCountOffset);
-        const uint64_t pairs = littleendian::LoadUint32(bytes, pairformat::kPairCountOffset);
-        const uint64_t tableEnd = pairformat::kPreambleBytes + numbers * pairformat::kNumberEntryBytes +
-                                  pairs * pairformat::kPairEntryBytes;
-        if (tableEnd > bytes.size()) return bytes;
-        for (uint64_t i = 0; i < numbers; ++i) {
-            const size_t entry = pairformat::kPreambleBytes + size_t(i) * pairformat::kNumberEntryBytes;
-            const auto found = m_listChecksums.find(littleendian::LoadInt32(
-                reinterpret_cast<const unsigned char*>(bytes.data()) + entry));
-            if (found != m_listChecksums.end()) Put64(bytes, entry + 8, found->second);
+        const auto at = [&bytes](size_t offset) { return reinterpret_cast<const unsigned char*>(bytes.data()) + offset; };
+        pairformat::Preamble preamble = pairformat::DecodePreamble(at(0));
+        preamble.stamp = m_stamp;
+        const uint64_t tableEnd = pairformat::kPreambleBytes + uint64_t(preamble.numberCount) * pairformat::kNumberEntryBytes +
+                                  uint64_t(preamble.pairCount) * pairformat::kPairEntryBytes;
+        if (tableEnd > bytes.size()) {
+            Replace(bytes, 0, [&](std::string& out) { pairformat::AppendPreamble(preamble, out); });
+            return bytes;
+        }
+        for (uint32_t i = 0; i < preamble.numberCount; ++i) {
+            const size_t offset = pairformat::kPreambleBytes + size_t(i) * pairformat::kNumberEntryBytes;
+            pairformat::NumberEntry entry = pairformat::DecodeNumberEntry(at(offset));
+            const auto found = m_listChecksums.find(entry.number);
+            if (found == m_listChecksums.end()) continue;
+            entry.listChecksum = found->second;
+            Replace(bytes, offset, [&](std::string& out) { pairformat::AppendNumberEntry(entry, out); });
         }
         const size_t dataStart = size_t(tableEnd);
-        for (uint64_t i = 0; i < pairs; ++i) {
-            const size_t entry = pairformat::kPreambleBytes + size_t(numbers) * pairformat::kNumberEntryBytes +
-                                 size_t(i) * pairformat::kPairEntryBytes;
-            const auto* p = reinterpret_cast<const unsigned char*>(bytes.data()) + entry;
-            const uint64_t offset = littleendian::LoadUint64(p + 8), length = littleendian::LoadUint32(p + 16);
-            if (offset <= bytes.size() - dataStart && length <= bytes.size() - dataStart - offset)
-                Put64(bytes, entry + 32, pairformat::Checksum(bytes.data() + dataStart + offset, size_t(length)));
+        for (uint32_t i = 0; i < preamble.pairCount; ++i) {
+            const size_t offset = pairformat::kPreambleBytes + size_t(preamble.numberCount) * pairformat::kNumberEntryBytes +
+                                  size_t(i) * pairformat::kPairEntryBytes;
+            pairformat::PairEntry entry = pairformat::DecodePairEntry(at(offset));
+            if (entry.offset > bytes.size() - dataStart || entry.bytes > bytes.size() - dataStart - entry.offset) continue;
+            entry.checksum = pairformat::Checksum(bytes.data() + dataStart + entry.offset, entry.bytes);
+            Replace(bytes, offset, [&](std::string& out) { pairformat::AppendPairEntry(entry, out); });
         }
-        const uint64_t preamble = pairformat::Checksum(bytes.data(), pairformat::kTableChecksumOffset);
-        Put64(bytes, pairformat::kTableChecksumOffset,
-              pairformat::Checksum(bytes.data() + pairformat::kPreambleBytes, dataStart - pairformat::kPreambleBytes,
-                                   preamble));
+        Replace(bytes, 0, [&](std::string& out) { pairformat::AppendPreamble(preamble, out); });
+        preamble.tableChecksum =
+            pairformat::TableChecksum(at(0), at(pairformat::kPreambleBytes), dataStart - pairformat::kPreambleBytes);
+        Replace(bytes, 0, [&](std::string& out) { pairformat::AppendPreamble(preamble, out); });
         return bytes;
     }
 
 private:
-    static void Put64(std::string& bytes, size_t at, uint64_t value) {
+    // Overwrites the bytes at offset with what encode appends.
+    template <typename Encode>
+    static void Replace(std::string& bytes, size_t offset, Encode encode) {
         std::string encoded;
-        littleendian::AppendUint64(value, encoded);
-        bytes.replace(at, 8, encoded);
+        encode(encoded);
+        bytes.replace(offset, encoded.size(), encoded);
     }
 
     void ReadStamp() {

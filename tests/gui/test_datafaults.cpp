@@ -2,7 +2,8 @@
 // file of a built collection in turn deleted, emptied, cut to half its length
 // or overwritten with random bytes. The window opens, the messages of the
 // failure appear once each, searches in every scope find nothing or what the
-// intact parts can find, results open or leave the reader on its page, and
+// intact parts can find (or say that a scope's index is damaged, when its
+// tables do not fit its posting file), results open or leave the reader on its page, and
 // the reading steps run. Also a page-file folder that stops being writable
 // while a page is shown.
 #include <algorithm>
@@ -40,7 +41,9 @@ namespace fs = std::filesystem;
 enum class Fault { kDeleted, kEmpty, kHalf, kRandom };
 
 // What a fault leaves of each part of the collection.
-enum class Scope { kIntact, kClosed, kDamaged };  // kDamaged: opens, finds anything
+// kDamaged: opens, finds anything; kToldDamaged: its tables do not fit its
+// posting file, which the open and every search say, and nothing is searched.
+enum class Scope { kIntact, kClosed, kDamaged, kToldDamaged };
 enum class Toc { kWhole, kPart, kEmpty, kMissing };
 enum class Pages { kAll, kFirstHalf, kNone, kGarbled };  // readable pages of the store
 enum class Variants { kIntact, kLost, kDamaged };
@@ -64,6 +67,9 @@ constexpr int kDuoLastPrintedPage = 250;  // page 256, in the second half of eve
 const QString kOpenFailed = QStringLiteral("データを開けませんでした。");
 const QString kNoToc = QStringLiteral("you delete data file!");
 const QString kNoRange = QStringLiteral("検索範囲をまた指定していません。");
+const QString kDamaged[] = {QStringLiteral("索引ファイル（Index-idx.h、Index-idx.m）が壊れています。"),
+                            QStringLiteral("索引ファイル（Index_content-idx.h、Index_content-idx.m）が壊れています。"),
+                            QStringLiteral("索引ファイル（Index_desc-idx.h、Index_desc-idx.m）が壊れています。")};
 
 Outcome AllClosed() {
     Outcome outcome;
@@ -81,11 +87,13 @@ std::optional<Outcome> ExpectedOutcome(const std::string& file, Fault fault) {
     std::smatch match;
     if (std::regex_match(file, match, indexFile)) {
         const int scope = match[1] == "_content" ? kMain : match[1] == "_desc" ? kNotes : kFull;
-        // A header shorter than its tables cannot open; a posting file is only
-        // mapped, and lists that run off it end there.
+        // A header shorter than its tables cannot open, and random tables
+        // point past the posting file; a posting file cut short no longer
+        // holds what the tables point to, random bytes in it are only read.
         const bool header = match[2] == "h";
         const bool closes = header ? fault != Fault::kRandom : gone;
-        outcome.scopes[size_t(scope)] = closes ? Scope::kClosed : Scope::kDamaged;
+        const bool told = header || fault != Fault::kRandom;
+        outcome.scopes[size_t(scope)] = closes ? Scope::kClosed : told ? Scope::kToldDamaged : Scope::kDamaged;
         return outcome;
     }
     if (file == "Index-fl.h") {
@@ -247,6 +255,7 @@ private:
         QVERIFY(frame.isVisible());
         QVERIFY(Panel(frame));
         if (outcome.scopes[kFull] == Scope::kClosed) m_Expected << kOpenFailed;
+        if (outcome.scopes[kFull] == Scope::kToldDamaged) m_Expected << kDamaged[kFull];
         if (outcome.toc == Toc::kMissing) m_Expected << kNoToc;
         QCOMPARE(m_Messages.Messages(), m_Expected);
         QCOMPARE(frame.GetRightPane()->GetLocationURL(), QStringLiteral("about:blank"));
@@ -255,26 +264,30 @@ private:
     // 學而 in each scope (Enter first, then the button), 学而 through the
     // variant table, each found result opened and its hits stepped through.
     void SearchEveryScope(CMainFrame& frame, const Outcome& outcome) {
+        m_TotalsBefore = Label(frame, "totalsLabel")->text();
         Search(frame, QStringLiteral("學而"), true);
-        CheckSearch(frame, outcome, outcome.scopes[kFull], kPagesFound[kFull], kHitsFound[kFull]);
+        CheckSearch(frame, outcome, outcome.scopes[kFull], kPagesFound[kFull], kHitsFound[kFull], kFull);
         if (QTest::currentTestFailed()) return;
         OpenResults(frame, outcome, outcome.scopes[kFull]);
         if (QTest::currentTestFailed()) return;
 
+        m_TotalsBefore = Label(frame, "totalsLabel")->text();
         Search(frame, QStringLiteral("学而"), false);
         const Scope viaVariants = outcome.scopes[kFull] != Scope::kIntact ? outcome.scopes[kFull]
                                   : outcome.variants == Variants::kIntact ? Scope::kIntact
                                   : outcome.variants == Variants::kLost   ? Scope::kClosed  // finds nothing
                                                                           : Scope::kDamaged;
-        CheckSearch(frame, outcome, viaVariants, kPagesFound[kFull], kHitsFound[kFull]);
+        CheckSearch(frame, outcome, viaVariants, kPagesFound[kFull], kHitsFound[kFull], kFull);
         if (QTest::currentTestFailed()) return;
 
         for (const int scope : {kMain, kNotes, kFull}) {
             QTest::mouseClick(frame.findChild<QRadioButton*>(QString::fromLatin1(kScopeButtons[scope])), Qt::LeftButton);
             if (outcome.scopes[size_t(scope)] == Scope::kClosed) m_Expected << kOpenFailed;
+            if (outcome.scopes[size_t(scope)] == Scope::kToldDamaged) m_Expected << kDamaged[scope];
             QCOMPARE(m_Messages.Messages(), m_Expected);
+            m_TotalsBefore = Label(frame, "totalsLabel")->text();
             Search(frame, QStringLiteral("學而"), false);
-            CheckSearch(frame, outcome, outcome.scopes[size_t(scope)], kPagesFound[scope], kHitsFound[scope]);
+            CheckSearch(frame, outcome, outcome.scopes[size_t(scope)], kPagesFound[scope], kHitsFound[scope], scope);
             if (QTest::currentTestFailed()) return;
             OpenResults(frame, outcome, outcome.scopes[size_t(scope)]);
             if (QTest::currentTestFailed()) return;
@@ -283,12 +296,16 @@ private:
 
     // The totals of a search as far as the fault lets it run; without a
     // table of contents there is no range to search in.
-    void CheckSearch(CMainFrame& frame, const Outcome& outcome, Scope scope, int pages, int hits) {
+    void CheckSearch(CMainFrame& frame, const Outcome& outcome, Scope scope, int pages, int hits, int scopeIndex) {
         const QString totals = Label(frame, "totalsLabel")->text();
         if (outcome.toc == Toc::kEmpty || outcome.toc == Toc::kMissing) {
             m_Expected << kNoRange;
             QCOMPARE(totals, QStringLiteral("検索集計："));
             QCOMPARE(Results(frame)->RowCount(), 0);
+        } else if (scope == Scope::kToldDamaged) {
+            // Said instead of reporting no hits; the list stays as it was.
+            m_Expected << kDamaged[scopeIndex];
+            QCOMPARE(totals, m_TotalsBefore);
         } else if (scope == Scope::kClosed) {
             QCOMPARE(totals, TotalsText(0, 0));
             QCOMPARE(Results(frame)->RowCount(), 0);
@@ -414,6 +431,7 @@ private:
     CTempDir m_Collection;
     CRecordingMessageSink m_Messages;
     QStringList m_Expected;  // every message the current row must have shown, in order
+    QString m_TotalsBefore;  // the totals label before the search being checked
 };
 
 QTEST_MAIN(TestDataFaults)

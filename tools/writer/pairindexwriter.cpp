@@ -6,7 +6,6 @@
 #include <string>
 #include <vector>
 
-#include "base/littleendian.h"
 #include "base/datafileerror.h"
 #include "index/indexfiles.h"
 #include "index/indexformat.h"
@@ -65,8 +64,7 @@ void AppendEntry(PairList& list, uint32_t page, const uint32_t* positions, size_
     }
     if (delta > indexformat::kMaxVarint || entryBytes > indexformat::kMaxPositionBytes) list.unwritable = true;
     if (list.unwritable) return;
-    indexformat::AppendVarint(delta, list.bytes);
-    littleendian::AppendUint16(uint32_t(entryBytes), list.bytes);
+    indexformat::AppendEntryHeader({delta, uint32_t(entryBytes)}, list.bytes);
     previous = 0;
     for (size_t i = 0; i < count; ++i) {
         indexformat::AppendVarint(positions[i] - previous, list.bytes);
@@ -321,31 +319,22 @@ std::string PairIndexBytes(const CIndexFiles& files, const pairformat::Stamp& st
         numbers.insert(list->second);
     }
     std::string tables;
-    for (int32_t number : numbers) {
-        littleendian::AppendUint32(uint32_t(number), tables);
-        littleendian::AppendUint32(0, tables);
-        littleendian::AppendUint64(ListChecksumOf(files, number), tables);
-    }
+    for (int32_t number : numbers) pairformat::AppendNumberEntry({number, ListChecksumOf(files, number)}, tables);
     uint64_t offset = 0;
     for (const PairList* list : pairs) {
-        littleendian::AppendUint32(uint32_t(list->first), tables);
-        littleendian::AppendUint32(uint32_t(list->second), tables);
-        littleendian::AppendUint64(offset, tables);
-        littleendian::AppendUint32(uint32_t(list->bytes.size()), tables);
-        littleendian::AppendUint32(list->lastPage, tables);
-        littleendian::AppendUint32(list->pages, tables);
-        littleendian::AppendUint32(0, tables);
-        littleendian::AppendUint64(pairformat::Checksum(list->bytes.data(), list->bytes.size()), tables);
+        pairformat::AppendPairEntry({list->first, list->second, offset, uint32_t(list->bytes.size()), list->lastPage,
+                                     list->pages, pairformat::Checksum(list->bytes.data(), list->bytes.size())},
+                                    tables);
         offset += list->bytes.size();
     }
-    std::string preamble(pairformat::kMagic, sizeof pairformat::kMagic);
-    littleendian::AppendUint64(stamp.headerSize, preamble);
-    littleendian::AppendUint64(stamp.postingSize, preamble);
-    littleendian::AppendUint64(stamp.headerChecksum, preamble);
-    littleendian::AppendUint32(uint32_t(numbers.size()), preamble);
-    littleendian::AppendUint32(uint32_t(pairs.size()), preamble);
-    const uint64_t preambleChecksum = pairformat::Checksum(preamble.data(), preamble.size());
-    littleendian::AppendUint64(pairformat::Checksum(tables.data(), tables.size(), preambleChecksum), preamble);
+    pairformat::Preamble fields{stamp, uint32_t(numbers.size()), uint32_t(pairs.size()), 0};
+    std::string preamble;
+    pairformat::AppendPreamble(fields, preamble);
+    fields.tableChecksum = pairformat::TableChecksum(reinterpret_cast<const unsigned char*>(preamble.data()),
+                                                     reinterpret_cast<const unsigned char*>(tables.data()),
+                                                     tables.size());
+    preamble.clear();
+    pairformat::AppendPreamble(fields, preamble);
     return preamble + tables;
 }
 

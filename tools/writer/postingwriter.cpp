@@ -23,9 +23,6 @@ constexpr uint64_t kPageMask = (uint64_t(1) << (kNumberShift - kPageShift)) - 1;
 constexpr uint32_t kMaxBatchPage = uint32_t(kPageMask);
 constexpr size_t kBatchKeys = size_t(1) << 20;  // 8 MB of keys
 
-// An entry's header: its page delta and the length of its position data.
-constexpr size_t kEntryHeaderBytes = indexformat::kMaxVarintBytes + 2;
-
 [[noreturn, gnu::cold]] void FailVarint(const char* what, uint32_t page) {
     throw CWriterError(std::string(what) + " beyond " + std::to_string(indexformat::kMaxVarint), int(page));
 }
@@ -64,9 +61,8 @@ void CPostingWriter::ReadPositions(CPostingList& walk, std::vector<uint64_t>& po
 // still encoded.
 void CPostingWriter::CopyPositions(List& list, CPostingList& walk) {
     const uint32_t page = walk.Page();
-    m_copied.resize(kEntryHeaderBytes);
-    unsigned char* const header = reinterpret_cast<unsigned char*>(m_copied.data());
-    m_copied.resize(size_t(PutHeader(PageDelta(list, page), walk.PositionBytes(), header) - header));
+    m_copied.clear();
+    indexformat::AppendEntryHeader({PageDelta(list, page), walk.PositionBytes()}, m_copied);
     if (!walk.AppendPositionBytes(m_copied)) FailReadBack();
     list.lastPage = page;
     list.hasEntries = true;
@@ -196,7 +192,7 @@ void CPostingWriter::AppendBatch() {
 // it fits there, else beside it and copied in across the block's end.
 void CPostingWriter::AppendEntry(List& list, uint32_t page, std::span<const uint64_t> keys) {
     const uint32_t pageDelta = PageDelta(list, page);
-    const size_t headerBytes = indexformat::VarintSize(pageDelta) + 2;
+    const size_t headerBytes = indexformat::VarintSize(pageDelta) + indexformat::kLengthBytes;
     const size_t most = headerBytes + keys.size() * indexformat::kMaxVarintBytes;
     if (list.slot == CBlockSlots::kNoSlot) list.slot = m_slots.Take();
     const bool bInPlace = list.used + most <= kBlockSize;
@@ -213,7 +209,7 @@ void CPostingWriter::AppendEntry(List& list, uint32_t page, std::span<const uint
         previous = position;
     }
     if (size_t(end - positions) > indexformat::kMaxPositionBytes) FailPositionBytes(page);
-    PutHeader(pageDelta, size_t(end - positions), entry);
+    indexformat::PutEntryHeader({pageDelta, uint32_t(end - positions)}, entry);
     list.lastPage = page;
     list.hasEntries = true;
     if (!bInPlace) {
@@ -234,15 +230,6 @@ uint32_t CPostingWriter::PageDelta(const List& list, uint32_t page) {
     const uint32_t pageDelta = page - (list.hasEntries ? list.lastPage : 0);
     CheckVarint(pageDelta, "a page delta", page);
     return pageDelta;
-}
-
-// Writes an entry's header at out and returns the place past it.
-// REQUIRES: positionBytes <= kMaxPositionBytes.
-unsigned char* CPostingWriter::PutHeader(uint32_t pageDelta, size_t positionBytes, unsigned char* out) {
-    unsigned char* end = indexformat::PutVarint(pageDelta, out);
-    *end++ = static_cast<unsigned char>(positionBytes & 0xFF);
-    *end++ = static_cast<unsigned char>(positionBytes >> 8);
-    return end;
 }
 
 // Appends bytes to list's partial block; each block filled goes to the

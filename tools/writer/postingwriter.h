@@ -69,7 +69,6 @@ private:
     void AppendBatch();
     void AppendEntry(List& list, uint32_t page, std::span<const uint64_t> keys);
     static uint32_t PageDelta(const List& list, uint32_t page);
-    static unsigned char* PutHeader(uint32_t pageDelta, size_t positionBytes, unsigned char* out);
     void AppendBytes(List& list, const char* bytes, size_t count);
     void WriteBlock(List& list, std::string_view bytes);
     void CloseList(List& list);

@@ -1,6 +1,7 @@
 #include "panel/model/listingrows.h"
 
 #include "base/codeconverter.h"
+#include "panel/model/searchmodel.h"
 
 namespace {
 
@@ -48,6 +49,4 @@ CListingRows::Row CListingRows::LineRow(const ConcordanceLine& line, bool leaf) 
     return row;
 }
 
-std::string CListingRows::TotalsLine(size_t pages, int hits) {
-    return "全部で " + std::to_string(pages) + " 頁で、" + std::to_string(hits) + " 箇所でした。\n";
-}
+std::string CListingRows::TotalsLine(size_t pages, int hits) { return CSearchModel::TotalsText(pages, hits) + "\n"; }
