@@ -16,7 +16,9 @@ constexpr const char* kUsage =
     "       [--scope full|main|notes] [--no-variants] [--ignore-punctuation] [--range RECORD] KEYWORD\n"
     "  render [--scope full|main|notes] [--no-variants] [--ignore-punctuation] PAGE KEYWORD\n"
     "  toc\n"
-    "  page RECORD [PRINTED]\n";
+    "  page RECORD [PRINTED]\n"
+    "DIR is a collection or a library; in a library RECORD and PAGE are COLLECTION:NUMBER (COLLECTION\n"
+    "its position from 1 or its folder's name) and --range takes COLLECTION alone too.\n";
 
 }  // namespace
 

@@ -1,0 +1,44 @@
+#include "panel/model/librarycollection.h"
+
+#include <utility>
+
+#include "docstore/filelist.h"
+#include "docstore/storeformat.h"
+
+namespace fs = std::filesystem;
+
+CLibraryCollection::CLibraryCollection(std::string folderName, fs::path folder)
+    : m_strFolderName(std::move(folderName)), m_Folder(std::move(folder)), m_strName(m_strFolderName) {}
+
+bool CLibraryCollection::ReadHeader() {
+    const std::optional<storeformat::StoreHeader> header = CFileList::ReadHeader(m_Folder, storeformat::kBaseName);
+    if (!header) return false;
+    m_bHasHeader = true;
+    m_strHeaderText = header->text;
+    std::error_code error;
+    const uint64_t size = fs::file_size(m_Folder / (std::string(storeformat::kBaseName) + storeformat::kTableExtension), error);
+    const int width = header->nameWidth;
+    if (!error && width >= storeformat::kMinNameWidth && width <= storeformat::kMaxNameWidth && size > storeformat::kRecordsOffset)
+        m_nPageEstimate = (size - storeformat::kRecordsOffset) / uint64_t(width + storeformat::kRecordTailBytes);
+    return true;
+}
+
+bool CLibraryCollection::OpenIndex(const SearchScope& scope) {
+    if (m_IndexState != State::kUnopened && m_pIndexScope == &scope) return m_IndexState == State::kOpen;
+    return ReopenIndex(scope);
+}
+
+bool CLibraryCollection::ReopenIndex(const SearchScope& scope) {
+    const bool opened = m_IndexState == State::kUnopened ? m_Model.Open(m_Folder, scope) : m_Model.SwitchScope(scope);
+    m_pIndexScope = &scope;
+    m_IndexState = opened ? State::kOpen : State::kFailed;
+    return opened;
+}
+
+bool CLibraryCollection::LoadToc() {
+    if (m_TocState == State::kUnopened)
+        m_TocState = m_Model.Toc().LoadTableOfContents(m_Folder) ? State::kOpen : State::kFailed;
+    return m_TocState == State::kOpen;
+}
+
+std::vector<std::string> CLibraryCollection::TakeMessages() { return std::exchange(m_Messages.messages, {}); }
