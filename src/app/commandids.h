@@ -20,8 +20,10 @@ enum CommandId : int {
     ID_NEXT_HIT = 32806,
     ID_VIEW_CONCORDANCE = 32807,  // shows or hides the research dock
     ID_FILE_EXPORT = 32808,       // writes the results list or the concordance lines to a file
+    ID_FILE_OPEN = 57601,  // opens another collection or library folder
     ID_FILE_SAVE = 57603,
     ID_FILE_PRINT = 57607,  // Ctrl+P: print with the print dialog
+    ID_FILE_MRU_FILE1 = 57616,  // the folders opened last, ID_FILE_MRU_FILE1 + 0 .. 3
     ID_EDIT_COPY = 57634,
     ID_APP_ABOUT = 57664,
     ID_APP_EXIT = 57665,

@@ -3,7 +3,8 @@
 // splitter with the search panel (left) and the reader (right), and under
 // them the research dock while it is switched on. It owns the
 // command set (copy, select all, printing, full display, help, About, exit,
-// the page, volume and hit steps, the export of the results) and re-evaluates the commands' enable rules
+// the page, volume and hit steps, the export of the results, the opening of
+// another collection or library) and re-evaluates the commands' enable rules
 // when a menu opens and whenever the program goes idle, so that menus and
 // toolbar buttons are never stale.
 #pragma once
@@ -21,6 +22,7 @@
 class CBookView;
 class CConcordanceDock;
 class CExportDialog;
+class CFolderDialog;
 class CMessageSink;
 class CSCrollToolBar;
 class ST_SplitterWnd;
@@ -54,6 +56,10 @@ public:
     CConcordanceDock* GetConcordanceDock() const { return m_pConcordance; }
     // The dialog the export command asks (the program's save dialog until replaced).
     void SetExportDialog(std::unique_ptr<CExportDialog> dialog);
+    // The dialog "開く…" asks (the desktop's folder dialog until replaced).
+    void SetFolderDialog(std::unique_ptr<CFolderDialog> dialog);
+    // The folder of the data the panel has open.
+    const QString& GetDataFolder() const { return m_Options.dataFolder; }
     // The action of command id (commandids.h), or null.
     QAction* GetAction(int id) const { return m_Actions.value(id); }
     // The reader is the active pane (it had the focus last); else the search panel is.
@@ -67,6 +73,12 @@ public:
     void OnPrintSetup();
     void OnFilePrint();
     void OnFileSave();
+    // "開く…": another collection or library in place of the one open.
+    void OnFileOpen();
+    // Opens folder in the panel; on success it heads the recent folders.
+    bool OpenFolder(const QString& folder);
+    // Opens the recent folder at position index (from 0).
+    void OnRecentFolder(int index);
     // "検索結果の書き出し…": the results list or the concordance lines to a file.
     void OnFileExport();
     void OnViewAll();
@@ -84,6 +96,8 @@ private:
     void CyclePane(int direction);
     void OnCreateClient(const PanelFactory& makePanel);
     void CreateMenus();
+    // The recent folders' menu items: one per folder, hidden when unused.
+    void UpdateRecentFolders();
     QAction* AddCommand(int id, const char* text, const char* toolTip, void (CMainFrame::*handler)());
     void RunReadingStep(CReadingState::Step step);
     void Enable(int id, bool enabled);
@@ -98,6 +112,7 @@ private:
     CSCrollToolBar* m_wndToolBar = nullptr;
     CConcordanceDock* m_pConcordance = nullptr;
     std::unique_ptr<CExportDialog> m_pExportDialog;
+    std::unique_ptr<CFolderDialog> m_pFolderDialog;
     QMetaObject::Connection m_IdleConnection;   // the idle update of the enable rules
     QMetaObject::Connection m_DockSwitchConnection;  // remembers the dock switched on or off
 };

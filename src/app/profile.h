@@ -5,6 +5,7 @@
 
 #include <QSettings>
 #include <QString>
+#include <QStringList>
 
 class CProfile {
 public:
@@ -19,6 +20,16 @@ public:
     bool GetProfileFlag(const char* section, const char* entry) const;
     void WriteProfileFlag(const char* section, const char* entry, bool on);
 
+    // The folders opened last, the latest first, kept as the framework keeps
+    // its recent files: section "Recent File List", entries "File1" to "File4".
+    static constexpr int kRecentCount = 4;
+    QStringList GetRecentFolders() const;
+    // folder goes first; a folder already listed moves there, the oldest drops out.
+    void AddRecentFolder(const QString& folder);
+    void RemoveRecentFolder(const QString& folder);
+
 private:
+    void WriteRecentFolders(const QStringList& folders);
+
     QSettings m_Settings;
 };

@@ -16,6 +16,8 @@ std::optional<size_t> FindCollection(const CLibraryModel& model, std::string_vie
                                                                             : std::nullopt;
     for (size_t i = 0; i < model.CollectionCount(); ++i)
         if (model.Collection(i).FolderName() == text) return i;
+    for (size_t i = 0; i < model.CollectionCount(); ++i)
+        if (model.Collection(i).Name() == text) return i;
     return std::nullopt;
 }
 
@@ -37,7 +39,7 @@ PlaceError ParsePlace(const CLibraryModel& model, const std::string& text, bool 
 }
 
 const std::string& CollectionColumn(const CLibraryModel& model, size_t collection) {
-    return model.Collection(collection).FolderName();
+    return model.Collection(collection).Name();
 }
 
 }  // namespace cli

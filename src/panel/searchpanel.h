@@ -17,6 +17,12 @@ public:
 
     // The panel's searches for the research tools; null when it has none.
     virtual CResearchSource* GetResearchSource() { return nullptr; }
+    // Opens the collection or library in folder in place of the data open;
+    // false (the data left as they were) when the panel cannot.
+    virtual bool OpenData(const QString& folder) {
+        (void)folder;
+        return false;
+    }
 
     // The program's search panel, a child of parent, using services.
     static CSearchPanel* Create(const CPanelServices& services, QWidget* parent);

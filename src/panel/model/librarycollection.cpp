@@ -1,7 +1,9 @@
 #include "panel/model/librarycollection.h"
 
+#include <algorithm>
 #include <utility>
 
+#include "base/codeconverter.h"
 #include "docstore/filelist.h"
 #include "docstore/storeformat.h"
 
@@ -14,7 +16,11 @@ bool CLibraryCollection::ReadHeader() {
     const std::optional<storeformat::StoreHeader> header = CFileList::ReadHeader(m_Folder, storeformat::kBaseName);
     if (!header) return false;
     m_bHasHeader = true;
-    m_strHeaderText = header->text;
+    // Text that is no UTF-8 or holds control characters names nothing.
+    std::u16string units;
+    const bool printable = CCodeConverter::Utf8ToUtf16(header->text, units) &&
+                           std::none_of(units.begin(), units.end(), [](char16_t unit) { return unit < 0x20 || unit == 0x7F; });
+    m_strHeaderText = printable ? header->text : std::string();
     std::error_code error;
     const uint64_t size = fs::file_size(m_Folder / (std::string(storeformat::kBaseName) + storeformat::kTableExtension), error);
     const int width = header->nameWidth;

@@ -28,7 +28,8 @@ public:
     // The name shown for it (UTF-8).
     const std::string& Name() const { return m_strName; }
     void SetName(std::string name) { m_strName = std::move(name); }
-    // Its page table's header text: a store could be read at the library's start.
+    // Its page table's header could be read, and its text (empty when it is
+    // not printable UTF-8).
     bool HasHeader() const { return m_bHasHeader; }
     const std::string& HeaderText() const { return m_strHeaderText; }
     // Reads the page table's header alone; false when there is none to read.
