@@ -131,8 +131,15 @@ std::map<std::string, std::string> ReadState(const fs::path& path) {
     return state;
 }
 
-// Writes bytes to path through a temporary file beside it and a rename.
+std::string ReadFile(const fs::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+// Writes bytes to path through a temporary file beside it and a rename; a
+// file that holds them already is left alone.
 void WriteFileAtomically(const fs::path& path, const std::string& bytes) {
+    if (Exists(path) && ReadFile(path) == bytes) return;
     std::string pattern = (path.parent_path() / ("." + path.filename().string() + ".XXXXXX")).string();
     const int fd = ::mkstemp(pattern.data());
     if (fd < 0) throw CBuildError("cannot write beside " + path.string() + ": " + std::strerror(errno));

@@ -29,12 +29,20 @@ bool CLibraryCollection::ReadHeader() {
     return true;
 }
 
+void CLibraryCollection::SetMissing() {
+    m_bMissing = true;
+    m_IndexState = State::kFailed;
+    m_TocState = State::kFailed;
+}
+
 bool CLibraryCollection::OpenIndex(const SearchScope& scope) {
+    if (m_bMissing) return false;
     if (m_IndexState != State::kUnopened && m_pIndexScope == &scope) return m_IndexState == State::kOpen;
     return ReopenIndex(scope);
 }
 
 bool CLibraryCollection::ReopenIndex(const SearchScope& scope) {
+    if (m_bMissing) return false;
     const bool opened = m_IndexState == State::kUnopened ? m_Model.Open(m_Folder, scope) : m_Model.SwitchScope(scope);
     m_pIndexScope = &scope;
     m_IndexState = opened ? State::kOpen : State::kFailed;

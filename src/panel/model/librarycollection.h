@@ -34,6 +34,9 @@ public:
     const std::string& HeaderText() const { return m_strHeaderText; }
     // Reads the page table's header alone; false when there is none to read.
     bool ReadHeader();
+    // The folder is not there: its index and outline are never opened.
+    void SetMissing();
+    bool IsMissing() const { return m_bMissing; }
     // Pages of the store as its page table's size tells (0 before ReadHeader).
     uint64_t PageEstimate() const { return m_nPageEstimate; }
 
@@ -70,6 +73,7 @@ private:
     std::filesystem::path m_Folder;
     std::string m_strName;
     bool m_bHasHeader = false;
+    bool m_bMissing = false;
     std::string m_strHeaderText;
     uint64_t m_nPageEstimate = 0;
     CQueue m_Messages;

@@ -14,6 +14,7 @@ namespace fs = std::filesystem;
 namespace {
 
 constexpr const char* kOpenFailedMessage = "データを開けませんでした。";
+constexpr const char* kMissingMessage = "フォルダがありません。";
 constexpr const char* kSkippedHeading = "次の叢書は検索できませんでした。";
 
 std::string Quoted(const std::string& name) { return std::string(CLibraryModel::kCollectionWord) + "「" + name + "」"; }
@@ -83,7 +84,8 @@ void CLibraryModel::OpenLibrary(const std::vector<std::string>& folders) {
         CLibraryCollection& collection = *m_Collections.back();
         std::error_code error;
         if (!fs::is_directory(collection.Folder(), error)) {
-            collection.AddMessage("フォルダがありません。");
+            collection.SetMissing();
+            collection.AddMessage(kMissingMessage);
         } else if (!collection.ReadHeader()) {
             collection.AddMessage(kOpenFailedMessage);
         } else if (!collection.HeaderText().empty()) {
@@ -211,7 +213,7 @@ void CLibraryModel::SearchPart(Part& part, const Options& options) {
     // A single collection whose index cannot be opened searches it all the
     // same and finds nothing, as its search model does.
     if (m_bLibrary && collection.IndexState() != CLibraryCollection::State::kOpen) {
-        part.skipped = kOpenFailedMessage;
+        part.skipped = collection.IsMissing() ? kMissingMessage : kOpenFailedMessage;
         return;
     }
     if (collection.IsDamaged()) {
