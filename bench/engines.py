@@ -242,9 +242,9 @@ class Bench:
         sh([self.tool("quorel-bench-quorel"), "render", collection, queries, out, "--reps", 20])
         return json.load(open(out))
 
-    def spaced(self, collection, queries, reps):
+    def ignore_punctuation(self, collection, queries, reps):
         """The query set searched with punctuation ignored."""
-        out = os.path.join(self.work, "spaced.json")
+        out = os.path.join(self.work, "ignore-punctuation.json")
         sh([self.tool("quorel-bench-quorel"), "search", collection, queries, out, "--reps", reps,
             "--ignore-punctuation"])
         return json.load(open(out))

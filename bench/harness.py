@@ -42,7 +42,7 @@ def measure(args):
     context["reports"] = bench.run_engines(collection, "1x", queries_path, args.reps, not args.no_cold, True, ENGINES)
     context["render"] = bench.render(collection, queries_path)
     context["kwic"] = bench.kwic(collection, queries_path)
-    context["spaced"] = bench.spaced(collection, queries_path, args.reps)
+    context["ignore_punctuation"] = bench.ignore_punctuation(collection, queries_path, args.reps)
     context["startup"] = reader_startup(bench.bin, collection)
     if not args.no_micro:
         context["micro"] = bench.micro()
@@ -64,6 +64,8 @@ def rewrite_results(work, results):
     """Writes the results again from a finished run's work folder."""
     context = json.load(open(os.path.join(work, "context.json")))
     context["queries"] = json.load(open(context["queries_path"], encoding="utf-8"))["queries"]
+    if "spaced" in context:  # a run written before the option had its one name
+        context["ignore_punctuation"] = context.pop("spaced")
     write_results(results, context)
     print("wrote " + results)
 

@@ -101,8 +101,17 @@ public:
     // reaches kMaxAnchors, the rest of the text is appended unmarked. matches,
     // when given, gets each match's anchors. ignorePunctuation lets a run of
     // punctuation stand between the characters of a chunk and around a "?".
+    // A match across a line break or a numbered character's tags is marked in
+    // the stretches on either side, the first with the anchor.
     static void HighlightItem(const FilterItem& item, std::string_view term, std::string& out, int& counter,
                               std::vector<MarkedMatch>* matches = nullptr, bool ignorePunctuation = false);
+    // As HighlightItem, over runs of text read as one with a note between
+    // each two (the main text of a cell, read on across its notes): outs[k]
+    // gets runs[k] marked (outs is resized to the runs). A match across a note
+    // is marked in each run it stands in.
+    static void HighlightRuns(const std::vector<std::string_view>& runs, std::string_view term,
+                              std::vector<std::string>& outs, int& counter, std::vector<MarkedMatch>* matches = nullptr,
+                              bool ignorePunctuation = false);
 
 private:
     uint64_t RecordOffset(int n) const;

@@ -100,9 +100,9 @@ void CIndex::SearchAny(std::u16string& query, bool useVariants) { SearchWords(qu
 // The first word replaces the results, every later word is merged by laterMode.
 void CIndex::SearchWords(std::u16string& query, int laterMode, bool useVariants) {
     // Without its punctuation the query is read from a copy, and the caller's keeps its spaces.
-    std::u16string spaced;
-    if (m_bIgnorePunctuation) spaced = punctuation::WithoutPunctuation(query.substr(0, query.find(u'\0')));
-    std::u16string& text = m_bIgnorePunctuation ? spaced : query;
+    std::u16string withoutPunctuation;
+    if (m_bIgnorePunctuation) withoutPunctuation = punctuation::WithoutPunctuation(query.substr(0, query.find(u'\0')));
+    std::u16string& text = m_bIgnorePunctuation ? withoutPunctuation : query;
     if (CountWords(text) == 0) return;
     m_ResultPages.clear();
     m_ResultCounts.clear();

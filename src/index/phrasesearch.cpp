@@ -215,8 +215,8 @@ void WalkPages(WordPlan& plan, std::vector<uint32_t>& pages, std::vector<uint32_
             }
         }
         if (!agreed) continue;
-        if (plan.spaced)
-            MatchSpaced(plan, target, pages, counts);
+        if (plan.textIgnoringPunctuation)
+            MatchIgnoringPunctuation(plan, target, pages, counts);
         else
             MatchPositions(plan, target, pages, counts);
         ++target;
@@ -293,10 +293,10 @@ void CIndex::FindPhrase(std::u16string_view word, bool useVariants, const std::v
     if (!m_bIgnorePunctuation && m_Pairs.IsOpen()) AddPairWalks(plan, numbers);
     plan.length = offset;
     plan.pageCount = uint32_t(m_FileList.GetPageCount());
-    std::optional<CScopeText> text;  // of the page the spaced matching asked for last
+    std::optional<CScopeText> text;  // of the page the matching that ignores punctuation asked for last
     if (m_bIgnorePunctuation && plan.charCount > 1) {
         const RenderScope scope = SearchScope::OfIndex(m_Scope).renderScope;
-        plan.spaced = [this, &text, scope](uint32_t page) -> const CScopeText* {
+        plan.textIgnoringPunctuation = [this, &text, scope](uint32_t page) -> const CScopeText* {
             try {
                 text = CScopeText::Read(m_FileList, int(page), scope);
             } catch (const CDataFileError&) {  // an unreadable page shows no punctuation

@@ -45,9 +45,9 @@ struct WordPlan {
     // When set, runs of punctuation may stand between the characters of a
     // term, and this gives a page's text (null when it cannot be read) to
     // look at what stands between them.
-    std::function<const CScopeText*(uint32_t page)> spaced;
+    std::function<const CScopeText*(uint32_t page)> textIgnoringPunctuation;
 };
 
 // Counts the matches on page, all of whose lists stand on it, letting runs of
-// punctuation stand between the characters of each term (plan.spaced set).
-void MatchSpaced(WordPlan& plan, uint32_t page, std::vector<uint32_t>& pages, std::vector<uint32_t>& counts);
+// punctuation stand between the characters of each term (plan.textIgnoringPunctuation set).
+void MatchIgnoringPunctuation(WordPlan& plan, uint32_t page, std::vector<uint32_t>& pages, std::vector<uint32_t>& counts);

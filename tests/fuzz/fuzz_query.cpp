@@ -94,11 +94,11 @@ void CheckIgnoringPunctuation(CIndex& index, const std::u16string& query, bool u
     CheckResultLists(index);
     const std::u16string_view words = std::u16string_view(query).substr(0, query.find(u'\0'));
     if (words.find_first_of(u"?*\uFF1F") != std::u16string_view::npos) return;
-    std::map<uint32_t, uint32_t> spaced;
-    for (const auto& [page, count] : Results(index)) spaced[page] += count;
+    std::map<uint32_t, uint32_t> ignoring;
+    for (const auto& [page, count] : Results(index)) ignoring[page] += count;
     for (const auto& [page, count] : exact) {
-        const auto found = spaced.find(page);
-        FUZZ_CHECK(found != spaced.end() && found->second >= count);
+        const auto found = ignoring.find(page);
+        FUZZ_CHECK(found != ignoring.end() && found->second >= count);
     }
 }
 

@@ -262,6 +262,11 @@ void RenderSeeds(const CSeedWriter& out) {
     const std::string even = BuiltPage({U"#靜夜思", U"床前明月光|牀也|疑是地上霜", U"舉頭望明月|一作山月|低頭思故鄉"}, 2);
     const std::string odd = BuiltPage({U"#春曉", U"春眠不覺曉|曉也|處處聞啼鳥", U"夜來風雨聲|聲也|花落知多少"}, 1);
     const std::string variants = BuiltPage({U"万年萬年|萬也|万", U"甲乙丙丁|丙也|山川"}, 4);
+    // An edition's page: printed lines, a note between main-text characters, a numbered character.
+    std::u32string editionLine = U"孔子初仕為中都宰|中都魯邑|制為養生送死\u2028之節人乃";
+    editionLine += char32_t(kNumberedCharBase + 99);
+    editionLine += U"然|任謂力作\u2028之事|男";
+    const std::string edition = BuiltPage({editionLine}, 1);
     std::string malformed = "<title>t<TD>a</TD><td>b</td><TD>" + std::string(2, '\xE5') + "<font size=-1 color=\"#993366\">";
     malformed += "注<font size=-1 color=\"#993366\">再</font></font><p><h4>&amp;<b";
     const struct {
@@ -279,6 +284,8 @@ void RenderSeeds(const CSeedWriter& out) {
         {"malformed-page", RenderSeed(0, {{"注", 0}, {"p", 0}, {"a", 0}}, malformed)},
         {"high-counter", RenderSeed(32, {{"頭", 0}, {"思", 0}}, even + even)},
         {"ascii-terms", RenderSeed(3, {{"TD", 0}, {"<p>", 0}, {"a", 0}, {"e", 0}}, even)},
+        {"edition-main-text", RenderSeed(1 | 4, {{"宰制為", 0}, {"死之", 0}, {"乃?然", 0}, {"乃〓", 0}}, edition)},
+        {"edition-full-text", RenderSeed(4, {{"送死之節", 0}, {"作之", 0}, {"宰*為", 0}, {"人乃?", 0}}, edition)},
     };
     for (const auto& seed : seeds) out.Write("fuzz_render", seed.name, seed.input.Encode());
 }

@@ -16,7 +16,8 @@
 // character without a code point is kNumberedCharMark inside a span whose
 // title is its number ("KR0099"). Positions: every character of the text cell outside
 // tags takes one position, an entity counting as the one character it stands
-// for; in the main-text scope only main-text characters take positions, in the
+// for, with kAnnotationGap unused positions before and after each annotation;
+// in the main-text scope only main-text characters take positions, in the
 // annotation scope only annotation characters, with kAnnotationGap unused
 // positions between two annotations.
 #pragma once
@@ -50,14 +51,15 @@ inline constexpr std::string_view kAnnotationOpen = pagetemplate::kAnnotationTag
 inline constexpr std::string_view kAnnotationClose = pagetemplate::kAnnotationCloseTag;
 
 inline constexpr std::string_view kLineBreak = pagetemplate::kLineBreakTag;
-inline constexpr const char* kNumberedCharOpenFormat = "<span title=\"KR%04u\">";
-inline constexpr std::string_view kNumberedCharMark = "\xE3\x80\x93";  // 〓 U+3013
+inline constexpr const char* kNumberedCharOpenFormat = pagetemplate::kNumberedCharOpenFormat;
+inline constexpr std::string_view kNumberedCharMark = pagetemplate::kNumberedCharMark;
 inline constexpr char32_t kNumberedCharMarkCp = U'\u3013';
-inline constexpr std::string_view kNumberedCharClose = "</span>";
+inline constexpr std::string_view kNumberedCharClose = pagetemplate::kNumberedCharClose;
 
 // A "*" in a search word spans at most 300 characters, and a word holds fewer
 // than 300 wildcards: with more unused positions than both together between
-// two annotations, no word matches across them.
+// two annotations, and between an annotation and the main text around it in
+// the full text, no word matches across them.
 inline constexpr unsigned kAnnotationGap = pagetemplate::kAnnotationGap;
 
 // Record name: book id, volume id (within the book), printed page number.

@@ -36,9 +36,9 @@ void ReadPositions(WordPlan& plan, PagePositions& positions) {
 }
 
 // One page's matching: its positions, and its text once a link needs it.
-class SpacedPage {
+class PageIgnoringPunctuation {
 public:
-    SpacedPage(WordPlan& plan, uint32_t page, const PagePositions& positions)
+    PageIgnoringPunctuation(WordPlan& plan, uint32_t page, const PagePositions& positions)
         : m_plan(plan), m_page(page), m_positions(positions) {}
 
     // The position where term t ends when its first character stands at start; kNoPosition when it cannot.
@@ -113,7 +113,7 @@ private:
 
     const CScopeText* Text() {
         if (!m_textRead) {
-            m_text = m_plan.spaced(m_page);
+            m_text = m_plan.textIgnoringPunctuation(m_page);
             m_textRead = true;
         }
         return m_text;
@@ -128,10 +128,10 @@ private:
 
 }  // namespace
 
-void MatchSpaced(WordPlan& plan, uint32_t page, std::vector<uint32_t>& pages, std::vector<uint32_t>& counts) {
+void MatchIgnoringPunctuation(WordPlan& plan, uint32_t page, std::vector<uint32_t>& pages, std::vector<uint32_t>& counts) {
     thread_local PagePositions positions;
     ReadPositions(plan, positions);
-    SpacedPage matcher(plan, page, positions);
+    PageIgnoringPunctuation matcher(plan, page, positions);
     uint32_t found = 0;
     for (const uint32_t start : positions[plan.terms[0].begin]) {
         uint32_t end = matcher.TermEnd(0, start);

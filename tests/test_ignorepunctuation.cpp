@@ -93,12 +93,12 @@ std::map<uint32_t, uint32_t> OnSecondPage(uint32_t count) {
 // collection: runs of punctuation up to the bound inside a term, "?" for one
 // character that is not punctuation, "*" as in the exact search, the query's
 // own punctuation dropped; and the exact search beside it.
-TEST(SpacedSearch, RulesOnPagesOfText) {
+TEST(IgnorePunctuation, RulesOnPagesOfText) {
     struct Case {
         const char* what;
         std::string word;
         std::string text;
-        uint32_t spaced;  // matches counted with punctuation ignored
+        uint32_t ignoring;  // matches counted with punctuation ignored
         uint32_t exact;
         int marked;  // on the hit page with punctuation ignored
     };
@@ -128,8 +128,8 @@ TEST(SpacedSearch, RulesOnPagesOfText) {
         ASSERT_TRUE(index.Open(dir.Path(), storeformat::kBaseName, 0)) << c.what;
         // The exact search first: a query it rejects leaves the lists empty.
         const std::map<uint32_t, uint32_t> exact = Search(index, U16(c.word), false, false);
-        const std::map<uint32_t, uint32_t> spaced = Search(index, U16(c.word), false, true);
-        EXPECT_EQ(spaced, OnSecondPage(c.spaced)) << c.what;
+        const std::map<uint32_t, uint32_t> ignoring = Search(index, U16(c.word), false, true);
+        EXPECT_EQ(ignoring, OnSecondPage(c.ignoring)) << c.what;
         EXPECT_EQ(exact, OnSecondPage(c.exact)) << c.what;
         EXPECT_EQ(MarkedMatches(index, 1, U16(c.word), SearchScope::kFull, false), c.marked) << c.what;
     }
@@ -148,16 +148,24 @@ TEST(ScopeText, PlacesAnnotationsApartAndSkipsTags) {
     const std::string cell = "<p>學<span title=\"KR0001\">〓</span>而" + note + "時" + note + "</p><p>之</p>";
     const std::string page = "<html><head><title>b v</title></head><body><table><tr><TD>label</TD><TD>" + cell +
                              "</TD></tr></table></body></html>";
+    // The full text leaves unused positions before and after each annotation.
+    constexpr size_t kGap = pagetemplate::kAnnotationGap;
     const CScopeText full(page, 1, RenderScope::kAll);
-    EXPECT_EQ(full.Size(), 11u);
-    EXPECT_NE(full.RunOf(9), full.RunOf(10));  // so does a new paragraph
+    EXPECT_EQ(full.Size(), 11u + 4 * kGap);
     EXPECT_EQ(full.At(1), U'〓');
-    EXPECT_EQ(full.At(4), U'&');
-    EXPECT_EQ(full.At(11), CScopeText::kUnused);
-    EXPECT_NE(full.RunOf(2), full.RunOf(3));  // an annotation's bounds part them
+    EXPECT_EQ(full.At(3), CScopeText::kUnused);
+    EXPECT_EQ(full.At(3 + kGap), U'注');
+    EXPECT_EQ(full.At(4 + kGap), U'&');
+    EXPECT_EQ(full.At(6 + kGap), CScopeText::kUnused);
+    EXPECT_EQ(full.At(6 + 2 * kGap), U'時');
+    EXPECT_EQ(full.At(10 + 4 * kGap), U'之');
+    EXPECT_EQ(full.At(11 + 4 * kGap), CScopeText::kUnused);
+    EXPECT_NE(full.RunOf(2), full.RunOf(3 + kGap));  // an annotation's bounds part them
+    EXPECT_NE(full.RunOf(3 + kGap), full.RunOf(6 + 2 * kGap));
     const CScopeText main(page, 1, RenderScope::kMainText);
     EXPECT_EQ(main.Size(), 5u);
     EXPECT_EQ(main.At(3), U'時');
+    EXPECT_NE(main.RunOf(3), main.RunOf(4));  // so does a new paragraph
     const CScopeText notes(page, 1, RenderScope::kNotes);
     EXPECT_EQ(notes.Size(), 3u + pagetemplate::kAnnotationGap + 3u);
     EXPECT_EQ(notes.At(3), CScopeText::kUnused);
@@ -197,7 +205,7 @@ TEST(ScopeText, AgreesWithTheIndexOnTheDefaultCollection) {
 }
 
 
-TEST(SpacedSearch, FindsAPhraseCopiedFromAnotherEdition) {
+TEST(IgnorePunctuation, FindsAPhraseCopiedFromAnotherEdition) {
     CIndex index;
     ASSERT_TRUE(index.Open(QUOREL_DEFAULT_COLLECTION, storeformat::kBaseName, 0));
     const std::u16string query = u"學而時習之不亦說乎";
@@ -223,7 +231,7 @@ TEST(SpacedSearch, FindsAPhraseCopiedFromAnotherEdition) {
 // count the exact search finds, and each page only it finds marks at least one
 // match and at most as many as it counts (the search counts overlapping
 // matches, the marks never overlap).
-TEST(SpacedSearch, AgreesWithItsMarksAndKeepsTheExactMatches) {
+TEST(IgnorePunctuation, AgreesWithItsMarksAndKeepsTheExactMatches) {
     for (const SearchScope* scope : kScopes) {
         CIndex index;
         ASSERT_TRUE(index.Open(QUOREL_DEFAULT_COLLECTION, storeformat::kBaseName, int(scope->indexScope)));
@@ -255,13 +263,13 @@ TEST(SpacedSearch, AgreesWithItsMarksAndKeepsTheExactMatches) {
         for (const Spot& spot : spots) {
             for (const bool variants : {false, true}) {
                 const std::map<uint32_t, uint32_t> exact = Search(index, spot.query, variants, false);
-                const std::map<uint32_t, uint32_t> spaced = Search(index, spot.query, variants, true);
-                EXPECT_TRUE(spaced.count(spot.page)) << scope->name << " page " << spot.page;
+                const std::map<uint32_t, uint32_t> ignoring = Search(index, spot.query, variants, true);
+                EXPECT_TRUE(ignoring.count(spot.page)) << scope->name << " page " << spot.page;
                 for (const auto& [page, count] : exact) {
-                    ASSERT_TRUE(spaced.count(page)) << scope->name << " page " << page;
-                    EXPECT_GE(spaced.at(page), count);
+                    ASSERT_TRUE(ignoring.count(page)) << scope->name << " page " << page;
+                    EXPECT_GE(ignoring.at(page), count);
                 }
-                for (const auto& [page, count] : spaced) {
+                for (const auto& [page, count] : ignoring) {
                     if (exact.count(page)) continue;
                     const int marked = MarkedMatches(index, int(page), spot.query, *scope, variants);
                     EXPECT_GE(marked, 1) << scope->name << " page " << page << " " << Utf8(spot.query);
