@@ -349,8 +349,8 @@ TEST(ConcordanceDefaultCollection, EveryHitOfAnEditionsPhrasesHasItsLine) {
             const std::string shown = Utf8(std::u32string(phrase.text.begin(), phrase.text.end())) +
                                       (phrase.scope == &SearchScope::kMain ? " 正文" : " 全文");
             EXPECT_GT(hits, 0u) << shown;  // the phrase stands where it was drawn
-            CConcordance concordance(results, [&](int page, CConcordance::HitPage& hitPage) {
-                index.GetPageHtml(page, hitPage.html, query, int(phrase.scope->renderScope), false, &hitPage.marks);
+            CConcordance concordance(results, [&](const SearchNodeTag& entry, CConcordance::HitPage& hitPage) {
+                index.GetPageHtml(entry.page, hitPage.html, query, int(phrase.scope->renderScope), false, &hitPage.marks);
             });
             const std::vector<ConcordanceLine> lines = AllLines(concordance);
             EXPECT_EQ(lines.size(), hits) << shown;
