@@ -6,12 +6,17 @@
 namespace {
 
 const ContentsNodeTag* FirstChildCovering(const ContentsNodeTag& node, uint32_t page) {
-    for (const auto& child : node.children)
-        if (child->Covers(page)) return child.get();
-    return nullptr;
+    return node.FirstChildCovering(page);
 }
 
 std::u16string NameOf(const ContentsNodeTag* node) { return node ? node->name : std::u16string(); }
+
+// The first grandchild covering page, the children and theirs in order.
+const ContentsNodeTag* FirstVolumeCovering(const ContentsNodeTag& range, uint32_t page) {
+    for (const auto& book : range.children)
+        if (const ContentsNodeTag* volume = FirstChildCovering(*book, page)) return volume;
+    return nullptr;
+}
 
 }  // namespace
 
@@ -79,9 +84,13 @@ std::u16string CResultBuilder::GetBookName(uint32_t page, const ContentsNodeTag*
 const ContentsNodeTag* CResultBuilder::FindVolumeNode(uint32_t page, const ContentsNodeTag* range) {
     if (!range) return nullptr;
     if (range->level == 1) {
-        for (const auto& book : range->children)
-            if (const ContentsNodeTag* volume = FirstChildCovering(*book, page)) return volume;
-        return nullptr;
+        // Ordered books hold their volumes inside their runs: only the book
+        // that covers page can hold its volume.
+        if (range->orderedChildren) {
+            const ContentsNodeTag* book = FirstChildCovering(*range, page);
+            return book ? FirstChildCovering(*book, page) : nullptr;
+        }
+        return FirstVolumeCovering(*range, page);
     }
     if (range->level == 2) return FirstChildCovering(*range, page);
     return range;
