@@ -278,8 +278,13 @@ def write_report(args):
                   "| reader start-up (`quorel --data LIBRARY --no-splash --exit-when-shown`, offscreen, window "
                   "painted) | %s (median of %s) |" % (fmt_us(startup.get("median_ms", float("nan")) * 1000),
                                                       startup.get("n", "?")),
-                  "| peak resident memory of the search process | index search %s, search %s |" % (
-                      fmt_mb(big_pages.get("process_maxrss_kb", 0) * 1024), fmt_mb(big.get("process_maxrss_kb", 0) * 1024)),
+                  "| peak resident memory of the search process | index search %s, search %s; of it at the end "
+                  "mapped index files %s and %s, memory of the process's own %s and %s |" % (
+                      fmt_mb(big_pages.get("process_maxrss_kb", 0) * 1024), fmt_mb(big.get("process_maxrss_kb", 0) * 1024),
+                      fmt_mb(big_pages.get("memory_kb", {}).get("RssFile", 0) * 1024),
+                      fmt_mb(big.get("memory_kb", {}).get("RssFile", 0) * 1024),
+                      fmt_mb(big_pages.get("memory_kb", {}).get("RssAnon", 0) * 1024),
+                      fmt_mb(big.get("memory_kb", {}).get("RssAnon", 0) * 1024)),
                   ""]
         s_big, s_pages = class_stats(big, queries), class_stats(big_pages, queries)
         s_rg = class_stats(rg, queries) if rg else None

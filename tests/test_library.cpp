@@ -337,6 +337,21 @@ TEST_F(LibraryTest, VolumeStepsCrossCollections) {
     EXPECT_EQ(library.PreviousVolume({0, 3}), std::nullopt);
 }
 
+// An enable rule asking for the next volume reads the tables of contents but
+// tells nothing; what it found wrong is told when the collection is used.
+TEST_F(LibraryTest, QuietVolumeLookupsTellLater) {
+    CTempDir dir;
+    fs::copy(Library(), dir.Path() / "library", fs::copy_options::recursive);
+    fs::remove(dir.Path() / "library" / "02-yi" / "vrn.dir");
+    CRecordingNotifier told;
+    CLibraryModel library(&told);
+    ASSERT_TRUE(library.Open(dir.Path() / "library", SearchScope::kFull));
+    EXPECT_EQ(library.NextVolume({0, 4}, false), (LibraryPlace{2, 3}));  // past the one without volumes
+    EXPECT_TRUE(told.messages.empty());
+    EXPECT_EQ(library.NextVolume({0, 4}), (LibraryPlace{2, 3}));
+    EXPECT_EQ(told.messages, (std::vector<std::string>{"叢書「乙集」：you delete data file!"}));
+}
+
 // A collection damaged, missing or refused by the list: the others search on
 // and each is named; a range of the damaged one alone is told as damaged.
 TEST_F(LibraryTest, DamagedAndMissingCollectionsAreNamed) {

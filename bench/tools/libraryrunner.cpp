@@ -10,6 +10,7 @@
 //   quorel-bench-library DATA QUERIES.json OUT.json [--threads N] [--reps N] [--warmups N] [--pages]
 // Under callgrind (--collect-atstart=no) only the timed passes are counted.
 #include <algorithm>
+#include <fstream>
 #include <iostream>
 #include <numeric>
 #include <string_view>
@@ -20,6 +21,8 @@
 #define CALLGRIND_START_INSTRUMENTATION
 #define CALLGRIND_STOP_INSTRUMENTATION
 #endif
+
+#include <nlohmann/json.hpp>
 
 #include "base/codeconverter.h"
 #include "common/queryset.h"
@@ -34,6 +37,19 @@ class CStderrNotifier : public CNotifier {
 public:
     void ShowMessage(const std::string& text) override { std::cerr << text << '\n'; }
 };
+
+// The memory of this process (KiB) as /proc/self/status tells it: its peak
+// resident set, and the resident set now, anonymous (what the searches hold)
+// and file-backed (the mapped index files read so far, pages of the cache).
+nlohmann::json MemoryFacts() {
+    nlohmann::json facts = nlohmann::json::object();
+    std::ifstream status("/proc/self/status");
+    std::string line;
+    while (std::getline(status, line))
+        for (const char* field : {"VmHWM", "RssAnon", "RssFile"})
+            if (line.rfind(std::string(field) + ":", 0) == 0) facts[field] = std::stol(line.substr(line.find(':') + 1));
+    return facts;
+}
 
 std::u16string U16(const std::string& utf8) {
     std::u16string units;
@@ -110,6 +126,9 @@ int main(int argc, char** argv) {
         CALLGRIND_STOP_INSTRUMENTATION;
         for (size_t i = 0; i < queries.size(); ++i) outcomes[i].hits = hits[i];
         queryset::WriteReport(argv[3], "quorel-library", queries, outcomes, {});
+        nlohmann::json report = nlohmann::json::parse(std::ifstream(argv[3]));
+        report["memory_kb"] = MemoryFacts();
+        std::ofstream(argv[3]) << report.dump() << "\n";
         return 0;
     } catch (const std::exception& error) {
         std::cerr << error.what() << "\n";

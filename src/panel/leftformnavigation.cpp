@@ -10,13 +10,14 @@
 bool CLeftForm::CanStep(Step step) const {
     const CTocModel& toc = GetTableOfContents(m_nCurCollection);
     const bool reading = toc.IsRecord(m_nCurNode);
-    // Finding a volume in the next collections reads their tables of contents, once.
+    // Finding a volume in the next collections reads their tables of contents,
+    // once; a rule asked at any time tells nothing (the step itself will).
     CLibraryModel& library = const_cast<CLibraryModel&>(m_Library);
     switch (step) {
     case Step::kPrevPage: return toc.HasPageBefore(m_nCurNode, m_nCurPage);
     case Step::kNextPage: return toc.HasPageAfter(m_nCurNode, m_nCurPage);
-    case Step::kPrevVolume: return reading && library.PreviousVolume({m_nCurCollection, m_nCurNode}).has_value();
-    case Step::kNextVolume: return reading && library.NextVolume({m_nCurCollection, m_nCurNode}).has_value();
+    case Step::kPrevVolume: return reading && library.PreviousVolume({m_nCurCollection, m_nCurNode}, false).has_value();
+    case Step::kNextVolume: return reading && library.NextVolume({m_nCurCollection, m_nCurNode}, false).has_value();
     // The hit steps move within the result page while the reader shows it.
     case Step::kPrevHit: return m_bHitPageShown && m_nCurrentHit - 1 >= 0;
     case Step::kNextHit: return m_bHitPageShown && m_nCurrentHit + 1 < m_nHitCount;

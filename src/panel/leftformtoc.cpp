@@ -284,7 +284,11 @@ bool CLeftForm::OpenData(const QString& folder) {
         Message(("「" + folder.toStdString() + "」には" + CLibraryModel::kCollectionWord + "もライブラリもありません。").c_str());
         return false;
     }
-    // Nothing of the data before stays: not its result, nor the page read.
+    // Nothing of the data before stays: not its result, nor the page read. The
+    // research tools let go of the old result before its collections close
+    // (a message box while they open would give the tools their turn).
+    m_Library.ClearResults();
+    if (m_Services.searchFinished) m_Services.searchFinished();
     m_Pager.Reset(0);
     m_ResultList->clear();
     m_TotalsLabel->setText(QStringLiteral("検索集計："));

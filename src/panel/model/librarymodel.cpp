@@ -42,13 +42,17 @@ CLibraryModel::CLibraryModel(CNotifier* notifier, size_t threads) : m_pNotifier(
 
 CLibraryModel::~CLibraryModel() = default;
 
-void CLibraryModel::Close() {
+void CLibraryModel::ClearResults() {
     m_Results.clear();
     m_Shares.clear();
     m_SearchedRange.reset();
     m_nTotalHits = 0;
     m_strDamageMessage.clear();
     m_strSkippedMessage.clear();
+}
+
+void CLibraryModel::Close() {
+    ClearResults();
     m_Collections.clear();
     m_pPool.reset();
     m_bLibrary = false;
@@ -116,14 +120,12 @@ void CLibraryModel::TellAll(const std::vector<std::string>& messages) {
     for (const std::string& message : messages) m_pNotifier->ShowMessage(message);
 }
 
-bool CLibraryModel::UseToc(size_t collection) {
+bool CLibraryModel::UseToc(size_t collection, bool tell) {
     if (collection >= m_Collections.size()) return false;
     CLibraryCollection& c = *m_Collections[collection];
-    if (c.TocState() != CLibraryCollection::State::kUnopened) return c.TocLoaded();
-    if (!c.LoadToc()) {
+    if (c.TocState() == CLibraryCollection::State::kUnopened && !c.LoadToc() && !c.IsMissing())
         c.AddMessage(CSearchModel::kNoTocMessage);
-        Tell(collection);
-    }
+    if (tell) Tell(collection);
     return c.TocLoaded();
 }
 
@@ -228,12 +230,10 @@ void CLibraryModel::SearchPart(Part& part, const Options& options) {
 }
 
 void CLibraryModel::Merge(std::vector<Part>& parts) {
-    size_t total = 0;
-    for (const Part& part : parts) total += part.entries.size();
     m_Results.clear();
-    m_Results.reserve(total);
     m_Shares.clear();
     int64_t hits = 0;
+    size_t total = 0;
     std::vector<std::string> skipped;
     bool keywordTaken = false;
     for (Part& part : parts) {
@@ -243,13 +243,30 @@ void CLibraryModel::Merge(std::vector<Part>& parts) {
             m_Keyword = m_Collections[part.collection]->Model().Keyword();
             keywordTaken = true;
         }
-        const size_t first = m_Results.size();
-        for (SearchNodeTag& entry : part.entries) {
-            entry.collection = int(part.collection);
-            m_Results.push_back(std::move(entry));
-        }
-        m_Shares.push_back({part.collection, part.node, first, m_Results.size() - first});
+        m_Shares.push_back({part.collection, part.node, total, part.entries.size()});
+        total += part.entries.size();
         hits = std::min<int64_t>(hits + part.hits, INT_MAX);
+    }
+    // Each collection's entries move to their place in the merged list, the
+    // collections side by side when there are several.
+    m_Results.resize(total);
+    std::vector<Part*> byShare;
+    for (Part& part : parts)
+        if (part.searched) byShare.push_back(&part);
+    const auto place = [&](size_t k) {
+        SearchNodeTag* to = m_Results.data() + m_Shares[k].first;
+        for (SearchNodeTag& entry : byShare[k]->entries) {
+            entry.collection = int(byShare[k]->collection);
+            *to++ = std::move(entry);
+        }
+        std::vector<SearchNodeTag>().swap(byShare[k]->entries);
+    };
+    if (m_pPool && byShare.size() > 1) {
+        std::vector<size_t> order(byShare.size());
+        for (size_t k = 0; k < order.size(); ++k) order[k] = k;
+        m_pPool->Run(order, place);
+    } else {
+        for (size_t k = 0; k < byShare.size(); ++k) place(k);
     }
     m_nTotalHits = int(hits);
     m_strSkippedMessage.clear();
@@ -300,18 +317,18 @@ std::vector<CBookTotals::Book> CLibraryModel::BookTotals() const {
     return books;
 }
 
-std::optional<LibraryPlace> CLibraryModel::NextVolume(const LibraryPlace& place) {
+std::optional<LibraryPlace> CLibraryModel::NextVolume(const LibraryPlace& place, bool tell) {
     for (size_t c = size_t(std::max(place.collection, 0)); c < m_Collections.size(); ++c) {
-        if (!UseToc(c)) continue;
+        if (!UseToc(c, tell)) continue;
         const int record = m_Collections[c]->Model().Toc().NextVolume(int(c) == place.collection ? place.record : 0);
         if (record != 0) return LibraryPlace{int(c), record};
     }
     return std::nullopt;
 }
 
-std::optional<LibraryPlace> CLibraryModel::PreviousVolume(const LibraryPlace& place) {
+std::optional<LibraryPlace> CLibraryModel::PreviousVolume(const LibraryPlace& place, bool tell) {
     for (int c = std::min(place.collection, int(m_Collections.size()) - 1); c >= 0; --c) {
-        if (!UseToc(size_t(c))) continue;
+        if (!UseToc(size_t(c), tell)) continue;
         const CTocModel& toc = m_Collections[size_t(c)]->Model().Toc();
         const int record = toc.PreviousVolume(c == place.collection ? place.record : toc.NodeCount());
         if (record != 0) return LibraryPlace{c, record};

@@ -69,9 +69,10 @@ public:
     bool UseIndex(size_t collection);
     // UseIndex, and UseToc: what a search in the collection needs.
     bool UseCollection(size_t collection);
-    // Reads the collection's table of contents at its first use (told when
-    // it cannot be); false when there is none.
-    bool UseToc(size_t collection);
+    // Reads the collection's table of contents at its first use; false when
+    // there is none. What went wrong is told now, or with tell false (an
+    // enable rule asking) the next time the collection is used and tells.
+    bool UseToc(size_t collection, bool tell = true);
     const SearchScope& Scope() const { return *m_pScope; }
     // Every index opened so far opens on scope now (the others when first
     // used); the entries of the last search stay.
@@ -114,8 +115,12 @@ public:
     // The volume after (before) a volume record of a collection, in library
     // order: on into the next collections (back into the ones before) that
     // have volumes. None at the end.
-    std::optional<LibraryPlace> NextVolume(const LibraryPlace& place);
-    std::optional<LibraryPlace> PreviousVolume(const LibraryPlace& place);
+    // tell as for UseToc.
+    std::optional<LibraryPlace> NextVolume(const LibraryPlace& place, bool tell = true);
+    std::optional<LibraryPlace> PreviousVolume(const LibraryPlace& place, bool tell = true);
+    // Drops the last search's result (its entries, hit pages and lines), the
+    // collections staying open.
+    void ClearResults();
 
 private:
     struct Part;  // one collection's share of a search
