@@ -1,6 +1,30 @@
 #include "panel/model/searchpool.h"
 
+#include <chrono>
 #include <utility>
+
+namespace {
+
+// How long a thread that ran out of work keeps looking for more before it
+// sleeps: searches come in bursts (a keyword typed again, a book chosen in
+// the research dock), and waking a sleeping thread can take longer than a
+// collection's search.
+constexpr std::chrono::microseconds kSpin{200};
+
+// Spins until done() holds or kSpin has passed; true when done() holds.
+template <typename Done>
+bool SpinUntil(Done done) {
+    const auto until = std::chrono::steady_clock::now() + kSpin;
+    for (unsigned i = 0;; ++i) {
+        if (done()) return true;
+        if ((i & 63) == 63 && std::chrono::steady_clock::now() >= until) return false;
+#if defined(__x86_64__) || defined(__i386__)
+        __builtin_ia32_pause();
+#endif
+    }
+}
+
+}  // namespace
 
 size_t CSearchPool::DefaultThreads() {
     const unsigned cores = std::thread::hardware_concurrency();
@@ -16,6 +40,7 @@ CSearchPool::~CSearchPool() {
     {
         const std::lock_guard lock(m_mutex);
         m_bStopping = true;
+        m_published.store(m_generation + 1);  // ends the spinning
     }
     m_wake.notify_all();
     for (std::thread& worker : m_workers) worker.join();
@@ -31,11 +56,13 @@ void CSearchPool::Run(const std::vector<size_t>& order, const std::function<void
         m_next.store(0);
         m_unfinished.store(order.size());
         ++m_generation;
+        m_published.store(m_generation);
     }
     if (order.size() > 1) m_wake.notify_all();
     TakeTasks();
+    SpinUntil([this] { return m_unfinished.load() == 0 && m_busyWorkers.load() == 0; });
     std::unique_lock lock(m_mutex);
-    m_settled.wait(lock, [this] { return m_unfinished.load() == 0 && m_busyWorkers == 0; });
+    m_settled.wait(lock, [this] { return m_unfinished.load() == 0 && m_busyWorkers.load() == 0; });
     m_pOrder = nullptr;
     m_pTask = nullptr;
     if (m_error) std::rethrow_exception(std::exchange(m_error, nullptr));
@@ -60,8 +87,9 @@ void CSearchPool::TakeTasks() {
 
 void CSearchPool::WorkerLoop() {
     size_t seen = 0;
-    std::unique_lock lock(m_mutex);
     for (;;) {
+        SpinUntil([&] { return m_published.load() != seen; });
+        std::unique_lock lock(m_mutex);
         m_wake.wait(lock, [&] { return m_bStopping || m_generation != seen; });
         if (m_bStopping) return;
         seen = m_generation;

@@ -2,7 +2,8 @@
 // calling thread taking its share, so that a library's collections are
 // searched on every core. A task is taken by one thread only; Run returns when
 // every task of the batch has returned. One batch at a time: Run is called
-// from one thread.
+// from one thread. A thread out of work spins a fraction of a millisecond
+// before it sleeps, so the next search of a burst finds it awake.
 #pragma once
 
 #include <atomic>
@@ -43,7 +44,8 @@ private:
     std::condition_variable m_settled;  // the batch's tasks are done and no worker is in it
     bool m_bStopping = false;
     size_t m_generation = 0;            // batches started
-    size_t m_busyWorkers = 0;           // workers inside a batch
+    std::atomic<size_t> m_published{0};  // m_generation, read without the lock while spinning
+    std::atomic<size_t> m_busyWorkers{0};  // workers inside a batch; changed under the lock
     // The batch, while it runs; a worker enters it only while it is set, and
     // it is cleared only once no worker is inside.
     const std::vector<size_t>* m_pOrder = nullptr;
