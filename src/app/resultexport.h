@@ -20,13 +20,16 @@ public:
 
     CResultExport() = delete;
 
-    // The leaf of a page of the store ("1a"; empty where it shows none).
-    using LeafOf = std::function<std::u16string(int page)>;
+    // The leaf of a page of a collection's store ("1a"; empty where it shows none).
+    using LeafOf = std::function<std::u16string(int collection, int page)>;
 
     // A CSV file opens with the column names, a TSV file with the totals line.
+    // collections are a library's names by position: each row then opens with
+    // its collection's, as the command line writes them; empty for a single collection.
     static std::string Entries(const std::vector<SearchNodeTag>& entries, int totalHits, CTableWriter::Format format,
-                               const LeafOf& leafOf);
-    static std::string Lines(const std::vector<ConcordanceLine>& lines, CTableWriter::Format format);
+                               const LeafOf& leafOf, const std::vector<std::string>& collections = {});
+    static std::string Lines(const std::vector<ConcordanceLine>& lines, CTableWriter::Format format,
+                             const std::vector<std::string>& collections = {});
     // Replaces path's content with bytes; false when it cannot be written whole.
     static bool Write(const QString& path, const std::string& bytes);
 };
