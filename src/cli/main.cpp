@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "cli/clicommon.h"
+#include "cli/collatecommand.h"
 #include "cli/kwiccommand.h"
 #include "cli/parallelscommand.h"
 #include "cli/rendercommand.h"
@@ -23,6 +24,7 @@ constexpr NamedCommand kCommands[] = {
     {"search", RunSearchCommand},
     {"kwic", RunKwicCommand},
     {"parallels", RunParallelsCommand},
+    {"collate", RunCollateCommand},
     {"render", RunRenderCommand},
     {"toc", RunTocCommand},
     {"page", RunPageCommand},
