@@ -11,6 +11,7 @@
 
 #include <algorithm>
 #include <fstream>
+#include <regex>
 #include <sstream>
 #include <unordered_map>
 
@@ -71,6 +72,9 @@ protected:
                                                At(second, 0, 20, "") + "。\n"},
             {"02-集部/01-乙書/02-卷二.txt", "---page--- 1a\n" + At(second, 30, 0, "（甲乙丙）") + "\n"},
             {"02-集部/01-乙書/03-卷三.txt", "---page--- 1a\n" + At(second, 30, 0, "（甲丁丙）") + "\n"},
+            // Characters without a code point, by their numbers.
+            {"02-集部/01-乙書/04-卷四.txt", "---page--- 1a\n甲&KR0001;乙&KR0002;丙\n"},
+            {"02-集部/01-乙書/05-卷五.txt", "---page--- 1a\n甲&KR0001;乙&KR0003;丙\n"},
         });
         BuildOptions options;
         options.source = source;
@@ -223,6 +227,15 @@ TEST_F(CollationTest, TheScopeChoosesTheText) {
     }
 }
 
+// A numbered character equals one of its number and differs from another,
+// its reading written as the Kanseki Repository writes it.
+TEST_F(CollationTest, NumberedCharactersByTheirNumbers) {
+    const CollationResult result = Collate(Entry(u"乙書", u"卷四"), Entry(u"乙書", u"卷五"));
+    EXPECT_EQ(Describe(result), (Lines{"substitution 卷四/1a/1:3 &KR0002;>&KR0003; 卷五/1a/1:3"}));
+    EXPECT_EQ(Utf8(CCollationRows::Context(result.differences.at(0))), "甲&KR0001;乙【&KR0002;】丙");
+    EXPECT_TRUE(Collate(Entry(u"乙書", u"卷四"), Entry(u"乙書", u"卷四")).differences.empty());
+}
+
 // Two books: volumes paired by juan (卷一 with 卷第一), a volume on one side
 // only compared with nothing, in the books' order.
 TEST_F(CollationTest, BooksArePairedByJuan) {
@@ -347,8 +360,8 @@ std::unordered_map<char32_t, size_t> ReadVariantGroups(const fs::path& file) {
 
 // 說苑 卷一 of the 四部叢刊 against the 文淵閣: the collation's distance is
 // the Levenshtein distance of the two volumes' texts as read here from the
-// stored pages' text cells, punctuation dropped and variants keyed alike by
-// the collection's table.
+// stored pages' text cells, punctuation dropped, variants keyed alike by the
+// collection's table and numbered characters by their numbers.
 TEST(CollationOfTheSamples, ShuoyuanJuanOneDistanceIsLevenshtein) {
     const fs::path folder = QUOREL_DEFAULT_COLLECTION;
     CTocModel toc;
@@ -377,20 +390,31 @@ TEST(CollationOfTheSamples, ShuoyuanJuanOneDistanceIsLevenshtein) {
 
     const std::unordered_map<char32_t, size_t> groups = ReadVariantGroups(folder / "yitizi.txt");
     const std::vector<StoredPage> pages = ReadStoredPages(folder);
-    const auto keys = [&](const ContentsNodeTag* volume, uint64_t numbered) {
+    const auto keys = [&](const ContentsNodeTag* volume) {
         std::vector<uint64_t> out;
-        for (int n = volume->docID - 1; n < volume->docID - 1 + volume->docNo; ++n)
-            for (const CellChar& c : pages[size_t(n)].text) {
+        for (int n = volume->docID - 1; n < volume->docID - 1 + volume->docNo; ++n) {
+            const StoredPage& page = pages[size_t(n)];
+            // The numbers of the numbered characters (〓 in <span title="KR0099">), in text order.
+            const std::string& cell = page.cells[CFileList::PageParity(page.recordName)];
+            std::vector<uint64_t> numbers;
+            const std::regex numbered("title=\"KR([0-9]+)\"");
+            for (auto it = std::sregex_iterator(cell.begin(), cell.end(), numbered); it != std::sregex_iterator(); ++it)
+                numbers.push_back(std::stoull((*it)[1]));
+            size_t nextNumber = 0;
+            for (const CellChar& c : page.text) {
                 if (punctuation::IsIgnorable(c.cp)) continue;
                 const auto group = groups.find(c.cp);
-                // A numbered character matches nothing: each gets a key of its own.
-                out.push_back(c.cp == U'〓' ? numbered + out.size()
-                              : group != groups.end() ? (uint64_t(1) << 32) + group->second
-                                                      : uint64_t(c.cp));
+                if (c.cp == U'〓') {
+                    EXPECT_LT(nextNumber, numbers.size());
+                    out.push_back((uint64_t(1) << 40) + numbers[nextNumber++]);
+                } else {
+                    out.push_back(group != groups.end() ? (uint64_t(1) << 32) + group->second : uint64_t(c.cp));
+                }
             }
+        }
         return out;
     };
-    const std::vector<uint64_t> a = keys(sbck, uint64_t(1) << 40), b = keys(wyg, uint64_t(1) << 41);
+    const std::vector<uint64_t> a = keys(sbck), b = keys(wyg);
     EXPECT_EQ(result.summary.firstLength, a.size());
     EXPECT_EQ(result.summary.secondLength, b.size());
     std::vector<size_t> row(b.size() + 1);

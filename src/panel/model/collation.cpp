@@ -1,6 +1,8 @@
 #include "panel/model/collation.h"
 
 #include <algorithm>
+#include <cstdio>
+#include <optional>
 
 #include "align/collationdifferences.h"
 #include "align/globalaligner.h"
@@ -51,9 +53,22 @@ CollationPlace PlaceOf(const ContentsNodeTag* volume, const CollatedRun& run, si
     return place;
 }
 
-std::u32string Slice(const std::u32string& text, size_t begin, size_t end) {
-    begin = std::min(begin, text.size());
-    return text.substr(begin, std::min(end, text.size()) - begin);
+// The characters [begin, end) of text, a numbered character written as the
+// Kanseki Repository writes it (&KR0099;), so that two of them read apart.
+std::u32string Slice(const AlignText& text, size_t begin, size_t end) {
+    end = std::min(end, text.Size());
+    std::u32string out;
+    for (size_t k = std::min(begin, end); k < end; ++k) {
+        const std::optional<uint32_t> number = CTextNormaliser::NumberOfKey(text.keys[k]);
+        if (!number) {
+            out.push_back(text.chars[k]);
+            continue;
+        }
+        char code[24];
+        std::snprintf(code, sizeof code, "&KR%04u;", unsigned(*number));
+        for (const char* c = code; *c; ++c) out.push_back(char32_t(*c));
+    }
+    return out;
 }
 
 }  // namespace
@@ -82,7 +97,7 @@ CollationResult CCollation::Collate(const Edition& first, const Edition& second,
                              pair.second >= 0 ? secondVolumes[size_t(pair.second)] : nullptr});
     }
 
-    const CTextNormaliser normaliser(options.useVariants ? &m_variants : nullptr);
+    const CTextNormaliser normaliser(options.useVariants ? &m_variants : nullptr, true);
     CPageAlignTexts firstTexts(*first.store, options.scope, normaliser);
     CPageAlignTexts secondTexts(*second.store, options.scope, normaliser);
     CollationSummary& summary = result.summary;
@@ -102,15 +117,15 @@ CollationResult CCollation::Collate(const Edition& first, const Edition& second,
         pair.distance = alignment.distance;
         pair.firstDifference = result.differences.size();
         // The context comes from the first edition, or the second where the first has no volume.
-        const std::u32string& context = pair.first ? x.chars : y.chars;
+        const AlignText& context = pair.first ? x : y;
         for (const CollationDifference& d : CCollationDifferences::Group(alignment.columns)) {
             CollatedDifference difference;
             difference.kind = d.kind;
             difference.pair = p;
             difference.firstColumn = d.firstColumn;
             difference.endColumn = d.endColumn;
-            difference.first = Slice(x.chars, d.firstBegin, d.firstEnd);
-            difference.second = Slice(y.chars, d.secondBegin, d.secondEnd);
+            difference.first = Slice(x, d.firstBegin, d.firstEnd);
+            difference.second = Slice(y, d.secondBegin, d.secondEnd);
             const size_t begin = pair.first ? d.firstBegin : d.secondBegin;
             const size_t end = pair.first ? d.firstEnd : d.secondEnd;
             difference.before = Slice(context, begin > kContext ? begin - kContext : 0, begin);
