@@ -20,6 +20,7 @@ enum CommandId : int {
     ID_NEXT_HIT = 32806,
     ID_VIEW_CONCORDANCE = 32807,  // shows or hides the research dock
     ID_FILE_EXPORT = 32808,       // writes the results list or the concordance lines to a file
+    ID_COLLATE = 32809,           // reader menu: collates the volume read with another edition
     ID_FILE_SAVE = 57603,
     ID_FILE_PRINT = 57607,  // Ctrl+P: print with the print dialog
     ID_EDIT_COPY = 57634,

@@ -14,8 +14,10 @@
 
 #include "app/aboutdlg.h"
 #include "app/bookview.h"
+#include "app/collationwindow.h"
 #include "app/commandids.h"
 #include "app/concordancedock.h"
+#include "app/editionchooser.h"
 #include "app/exportdialog.h"
 #include "app/profile.h"
 #include "app/resultexport.h"
@@ -23,7 +25,9 @@
 #include "app/splash.h"
 #include "app/st_splitterwnd.h"
 #include "panel/busycursor.h"
+#include "panel/collationsource.h"
 #include "panel/messagesink.h"
+#include "panel/model/searchmodel.h"
 #include "panel/researchsource.h"
 
 namespace {
@@ -57,7 +61,8 @@ constexpr ReadingCommand kReadingCommands[] = {
 }  // namespace
 
 CMainFrame::CMainFrame(const CFrameOptions& options, CMessageSink* messages, PanelFactory makePanel, QWidget* parent)
-    : QMainWindow(parent), m_Options(options), m_pMessages(messages), m_pExportDialog(CExportDialog::Create()) {
+    : QMainWindow(parent), m_Options(options), m_pMessages(messages), m_pExportDialog(CExportDialog::Create()),
+      m_pEditionChooser(CEditionChooser::Create()) {
     CSplashWnd::ShowSplashScreen(this, QDir(m_Options.programFolder).filePath(QString::fromLatin1(CSplashWnd::kMovieFileName)));
     setObjectName(QStringLiteral("mainFrame"));
     setWindowTitle(QString::fromLatin1(kCaption));
@@ -85,6 +90,8 @@ CMainFrame::CMainFrame(const CFrameOptions& options, CMessageSink* messages, Pan
 CMainFrame::~CMainFrame() {
     disconnect(m_IdleConnection);
     disconnect(m_DockSwitchConnection);  // the window going hides the dock; it stays switched on
+    // The collation windows read the panel's collection: they go before it.
+    qDeleteAll(findChildren<CCollationWindow*>(QString(), Qt::FindDirectChildrenOnly));
     m_pConcordance->SetSource(nullptr);
     m_pLeftForm = nullptr;
     m_pBookView = nullptr;
@@ -125,6 +132,10 @@ void CMainFrame::CreateActions() {
     AddCommand(ID_FILE_PRINT, "印刷...", nullptr, &CMainFrame::OnFilePrint)->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_P));
     AddCommand(ID_FILE_SAVE, "保存", nullptr, &CMainFrame::OnFileSave)->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_S));
     AddCommand(ID_FILE_EXPORT, "検索結果の書き出し…", nullptr, &CMainFrame::OnFileExport);
+    AddCommand(ID_COLLATE, CCollationSource::kCollateMenuText, nullptr, nullptr);
+    connect(m_Actions.value(ID_COLLATE), &QAction::triggered, this, [this] {
+        if (m_pLeftForm) OnCollate(m_pLeftForm->GetCurrentNode());
+    });
     AddCommand(ID_NEXT_PANE, "次のペイン", nullptr, &CMainFrame::OnNextPane)->setShortcut(QKeySequence(Qt::Key_F6));
     AddCommand(ID_PREV_PANE, "前のペイン", nullptr, &CMainFrame::OnPrevPane)
         ->setShortcut(QKeySequence(Qt::SHIFT | Qt::Key_F6));
@@ -173,11 +184,15 @@ void CMainFrame::OnCreateClient(const PanelFactory& makePanel) {
     services.ignorePunctuationChanged = [](bool on) {
         CProfile().WriteProfileFlag(kSettingsSection, kIgnorePunctuationEntry, on);
     };
+    services.collate = [this](int record) { OnCollate(record); };
     m_pLeftForm = makePanel(services, m_wndSplitter);
     m_pConcordance->SetSource(m_pLeftForm->GetResearchSource());
     m_wndSplitter->Create(m_pLeftForm, m_pBookView, true);
     m_wndToolBar->SetReadingState(m_pLeftForm);
     setCentralWidget(m_wndSplitter);
+    // The reader's menu collates the volume read.
+    m_pBookView->GetContextMenu()->addSeparator();
+    m_pBookView->GetContextMenu()->addAction(m_Actions.value(ID_COLLATE));
 }
 
 void CMainFrame::CreateMenus() {
@@ -214,6 +229,7 @@ void CMainFrame::UpdateCommandUI() {
     Enable(ID_EDIT_COPY, readerActive ? m_pBookView->CanCopyAll() : pageShown);
     Enable(ID_FILE_PRINT, readerActive);
     Enable(ID_FILE_EXPORT, m_pLeftForm->GetResearchSource() != nullptr);
+    Enable(ID_COLLATE, m_pLeftForm->GetCollationSource() != nullptr && m_pLeftForm->GetCurrentNode() != 0);
     for (auto step = m_Steps.cbegin(); step != m_Steps.cend(); ++step) Enable(step.key(), m_pLeftForm->CanStep(step.value()));
 }
 
@@ -269,6 +285,21 @@ void CMainFrame::OnFileExport() {
                                   ? CResultExport::Lines(m_pConcordance->AllLines(), choice->format)
                                   : CResultExport::Entries(source->GetResults(), source->GetTotalHits(), choice->format);
     if (!CResultExport::Write(choice->path, bytes)) m_pMessages->ShowMessage(QString::fromUtf8(kExportFailedMessage));
+}
+
+void CMainFrame::SetEditionChooser(std::unique_ptr<CEditionChooser> chooser) { m_pEditionChooser = std::move(chooser); }
+
+void CMainFrame::OnCollate(int record) {
+    CCollationSource* source = m_pLeftForm ? m_pLeftForm->GetCollationSource() : nullptr;
+    if (!source) return;
+    const CTocModel& toc = source->GetCollection().Toc();
+    const ContentsNodeTag* node = toc.Node(record);
+    if (!node || node->level < 2) return;
+    const CVariantClasses variants(source->GetCollection().Index().GetVariantGroups());
+    const ContentsNodeTag* other = m_pEditionChooser->Ask(this, toc, node, &variants);
+    if (!other) return;
+    auto* window = new CCollationWindow(source, node, other, source->GetTextScope(), source->GetVariants(), m_pMessages, this);
+    window->show();
 }
 
 void CMainFrame::OnViewAll() { m_wndSplitter->ToggleSide(0); }

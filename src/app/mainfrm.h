@@ -3,7 +3,8 @@
 // splitter with the search panel (left) and the reader (right), and under
 // them the research dock while it is switched on. It owns the
 // command set (copy, select all, printing, full display, help, About, exit,
-// the page, volume and hit steps, the export of the results) and re-evaluates the commands' enable rules
+// the page, volume and hit steps, the export of the results, the collation
+// of editions) and re-evaluates the commands' enable rules
 // when a menu opens and whenever the program goes idle, so that menus and
 // toolbar buttons are never stale.
 #pragma once
@@ -20,6 +21,7 @@
 
 class CBookView;
 class CConcordanceDock;
+class CEditionChooser;
 class CExportDialog;
 class CMessageSink;
 class CSCrollToolBar;
@@ -54,6 +56,8 @@ public:
     CConcordanceDock* GetConcordanceDock() const { return m_pConcordance; }
     // The dialog the export command asks (the program's save dialog until replaced).
     void SetExportDialog(std::unique_ptr<CExportDialog> dialog);
+    // The dialog "版本対照…" asks for the other edition (the program's until replaced).
+    void SetEditionChooser(std::unique_ptr<CEditionChooser> chooser);
     // The action of command id (commandids.h), or null.
     QAction* GetAction(int id) const { return m_Actions.value(id); }
     // The reader is the active pane (it had the focus last); else the search panel is.
@@ -69,6 +73,9 @@ public:
     void OnFileSave();
     // "検索結果の書き出し…": the results list or the concordance lines to a file.
     void OnFileExport();
+    // "版本対照…" on a book or volume of the tree, or on the volume read:
+    // asks for the other edition and opens a collation window on the two.
+    void OnCollate(int record);
     void OnViewAll();
     void OnHelpFile();
     void OnAppAbout();
@@ -98,6 +105,7 @@ private:
     CSCrollToolBar* m_wndToolBar = nullptr;
     CConcordanceDock* m_pConcordance = nullptr;
     std::unique_ptr<CExportDialog> m_pExportDialog;
+    std::unique_ptr<CEditionChooser> m_pEditionChooser;
     QMetaObject::Connection m_IdleConnection;   // the idle update of the enable rules
     QMetaObject::Connection m_DockSwitchConnection;  // remembers the dock switched on or off
 };

@@ -117,6 +117,10 @@ void CLeftForm::CreateControls() {
     m_TreeCtrl->header()->setSectionResizeMode(QHeaderView::ResizeToContents);
     m_TreeCtrl->header()->setStretchLastSection(false);
     connect(m_TreeCtrl, &QTreeWidget::itemSelectionChanged, this, &CLeftForm::OnTocSelChanged);
+    if (m_Services.collate) {
+        m_TreeCtrl->setContextMenuPolicy(Qt::CustomContextMenu);
+        connect(m_TreeCtrl, &QWidget::customContextMenuRequested, this, &CLeftForm::OnTreeContextMenu);
+    }
 
     CreateSearchControls();
     CreateResultControls();

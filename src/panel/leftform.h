@@ -7,7 +7,7 @@
 // contents and the hits of the result page opened last. It reaches the reader,
 // the toolbar's page controls and the message boxes only through the services
 // the frame hands it, which must outlive it. It is the research tools' source
-// of the last search's result.
+// of the last search's result, and the collation's of its collection.
 #pragma once
 
 #include <cstdint>
@@ -23,6 +23,7 @@
 #include "panel/model/searchmodel.h"
 #include "panel/model/searchnodetag.h"
 #include "panel/model/tocmodel.h"
+#include "panel/collationsource.h"
 #include "panel/researchsource.h"
 #include "panel/searchpanel.h"
 #include "panel/sinknotifier.h"
@@ -35,13 +36,14 @@ class QFrame;
 class QGroupBox;
 class QLabel;
 class QLineEdit;
+class QMenu;
 class QPushButton;
 class QRadioButton;
 class QTabWidget;
 class QTreeWidget;
 class QTreeWidgetItem;
 
-class CLeftForm : public CSearchPanel, public CResearchSource {
+class CLeftForm : public CSearchPanel, public CResearchSource, public CCollationSource {
     Q_OBJECT
 
 public:
@@ -76,9 +78,21 @@ public:
     void OpenHit(int page, int anchor) override;
     void SearchInRange(int record) override;
 
+    // The collation's view of the collection and the options.
+    CCollationSource* GetCollationSource() override { return this; }
+    const CSearchModel& GetCollection() const override { return m_Search; }
+    RenderScope GetTextScope() const override { return RenderScope(m_nScopeCode); }
+    bool GetVariants() const override;
+    void ShowVolumePage(int record, int printedPage) override;
+    // The tree's right-click menu on an entry ("版本対照…" on a book or volume);
+    // made when it opens.
+    QMenu* GetTreeMenu() const { return m_TreeMenu; }
+
     // Table of contents. The tree's selection makes its entry the search range;
     // an entry without sub-entries also becomes the volume read, from its first page.
     void OnTocSelChanged();
+    // The tree's right-click menu at pos (viewport coordinates).
+    void OnTreeContextMenu(const QPoint& pos);
     // Shows printed page printedPage (the record's first page when useOwnPage
     // is 1) of record's run in the reader, as the store holds it. A page the run
     // does not hold shows "about:blank"; a page file that cannot be written
@@ -214,6 +228,7 @@ private:
     // Controls.
     QTabWidget* m_TabCtrl = nullptr;
     QTreeWidget* m_TreeCtrl = nullptr;
+    QMenu* m_TreeMenu = nullptr;
     QLabel* m_PromptLabel = nullptr;
     QLineEdit* m_KeywordBox = nullptr;
     QPushButton* m_SearchButton = nullptr;

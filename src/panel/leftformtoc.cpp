@@ -1,5 +1,6 @@
-// The table of contents: the tree of "目録", the search range it selects, and
-// the pages of a volume shown as the store holds them.
+// The table of contents: the tree of "目録", the search range it selects, the
+// pages of a volume shown as the store holds them, and the tree's menu that
+// collates a book or volume with another edition.
 #include "panel/leftform.h"
 
 #include <algorithm>
@@ -8,7 +9,9 @@
 #include <QDir>
 #include <QFile>
 #include <QIcon>
+#include <QCheckBox>
 #include <QLabel>
+#include <QMenu>
 #include <QStandardPaths>
 #include <QTreeWidget>
 
@@ -160,4 +163,33 @@ void CLeftForm::SelectTreeItem(QTreeWidgetItem* item) {
     }
     m_TreeCtrl->setCurrentItem(item);
     m_TreeCtrl->scrollToItem(item);
+}
+
+void CLeftForm::OnTreeContextMenu(const QPoint& pos) {
+    QTreeWidgetItem* item = m_TreeCtrl->itemAt(pos);
+    const bool atItem = item != nullptr;
+    if (!item) item = m_TreeCtrl->currentItem();  // the menu key opens it where the current item is
+    if (!item || !m_Services.collate) return;
+    const int record = item->data(0, kRecordRole).toInt();
+    const ContentsNodeTag* node = m_Toc.Node(record);
+    if (!m_TreeMenu) {
+        m_TreeMenu = new QMenu(this);
+        m_TreeMenu->setObjectName(QStringLiteral("tocMenu"));
+    }
+    m_TreeMenu->clear();
+    QAction* collate = m_TreeMenu->addAction(QString::fromUtf8(kCollateMenuText));
+    collate->setObjectName(QStringLiteral("collateEntry"));
+    collate->setEnabled(node && node->level >= 2);  // a book or a volume
+    connect(collate, &QAction::triggered, this, [this, record] { m_Services.collate(record); });
+    m_TreeMenu->popup(m_TreeCtrl->viewport()->mapToGlobal(atItem ? pos : m_TreeCtrl->visualItemRect(item).center()));
+}
+
+bool CLeftForm::GetVariants() const { return m_VariantCheck->isChecked(); }
+
+void CLeftForm::ShowVolumePage(int record, int printedPage) {
+    const ContentsNodeTag* node = m_Toc.Node(record);
+    if (!node || node->level != CTocModel::kVolumeLevel) return;
+    ShowTocPage(record, 0, printedPage);
+    SetReadingPosition(record, printedPage);
+    ReportReadingState();
 }

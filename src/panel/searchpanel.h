@@ -1,7 +1,8 @@
 // CSearchPanel: the left pane of the main window as the frame sees it: a
 // widget that keeps the reading state. Create builds the program's panel; the
 // frame takes any other factory in its constructor, so tests can give it fakes.
-// A panel that searches hands the research tools its results.
+// A panel that searches hands the research tools its results, and its
+// collection to the collation of editions.
 #pragma once
 
 #include <QWidget>
@@ -9,6 +10,7 @@
 #include "panel/panelservices.h"
 #include "panel/readingstate.h"
 
+class CCollationSource;
 class CResearchSource;
 
 class CSearchPanel : public QWidget, public CReadingState {
@@ -17,6 +19,8 @@ public:
 
     // The panel's searches for the research tools; null when it has none.
     virtual CResearchSource* GetResearchSource() { return nullptr; }
+    // The panel's collection for the collation of editions; null when it has none.
+    virtual CCollationSource* GetCollationSource() { return nullptr; }
 
     // The program's search panel, a child of parent, using services.
     static CSearchPanel* Create(const CPanelServices& services, QWidget* parent);
