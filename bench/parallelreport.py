@@ -95,6 +95,24 @@ def section(data, paired, command):
                    % (label, book["book"], book["characters"], book["threads"], ms(book["seconds"]),
                       book["parallels"], ", ".join("%s %d" % kv for kv in top), book["progressReports"]))
         out.append("")
+    out.append("Goals (a passage of 50 to 200 characters: median under 50 ms, p99 under 500 ms, at least 50× "
+               "faster than the brute force; recall at least 98%; the book under 60 s):")
+    out.append("")
+    out.append("| collection | median | p99 | parasail / search | recall | book |")
+    out.append("|---|---|---|---|---|---|")
+    for label, run in (("without pair indexes", data), ("with pair indexes", paired)):
+        t = [r["seconds"] for r in run["passages"]]
+        b = [r["bruteSeconds"] for r in run["passages"]]
+        ratio = statistics.median(bb / tt for bb, tt in zip(b, t))
+        relevant = sum(r["relevant"] for r in run["passages"])
+        recall = 100.0 * sum(r["same"] for r in run["passages"]) / relevant if relevant else 100.0
+        book = run.get("book") or {}
+        mark = lambda ok: "met" if ok else "**not met**"
+        out.append("| %s | %s (%s) | %s (%s) | %.0f× (%s) | %.2f%% (%s) | %s |" % (
+            label, ms(statistics.median(t)), mark(statistics.median(t) < 0.05), ms(percentile(t, 0.99)),
+            mark(percentile(t, 0.99) < 0.5), ratio, mark(ratio >= 50), recall, mark(recall >= 98),
+            "%s (%s)" % (ms(book["seconds"]), mark(book["seconds"] < 60)) if book else "–"))
+    out.append("")
     return out
 
 

@@ -413,7 +413,11 @@ TEST(CliParallels, OptionsAndErrors) {
     const std::vector<std::string> plain = Lines(Parallels({"--no-variants", "--limit", "1", kTianxia}).out);
     ASSERT_EQ(plain.size(), 2u);
     EXPECT_EQ(plain[1].substr(0, plain[1].find('\t')), "28");
-    EXPECT_EQ(Lines(Parallels({"--range", "203", kTianxia}).out).size(), 1u);  // not in 集部
+    EXPECT_EQ(Lines(Parallels({"--range", "269", kTianxia}).out).size(), 1u);  // not in 蒙學
+    // 子部: 說苑 quotes the first half, in both its editions.
+    const std::vector<std::string> shuoyuan = Lines(Parallels({"--range", "143", kTianxia}).out);
+    ASSERT_EQ(shuoyuan.size(), 3u);
+    for (size_t i = 1; i < 3; ++i) EXPECT_TRUE(shuoyuan[i].starts_with("26\t子部\t")) << shuoyuan[i];
     EXPECT_EQ(Lines(Parallels({"--range", "22", "--limit", "5", kTianxia}).out).size(), 2u);
     struct Case {
         std::vector<std::string> args;

@@ -206,11 +206,13 @@ TEST(KanripoRepositoryNames, NothingARepositoryHoldsWritesOutsideTheOutput) {
     Git(dir.Path() / "work", "commit -q -m link");
     Git(dir.Path() / "work", "push -q ../KR3a9999.git A");
 
-    const std::set<std::string> before = [&] {
-        std::set<std::string> names;
-        for (const auto& entry : fs::directory_iterator(fs::temp_directory_path())) names.insert(entry.path().filename().string());
-        return names;
-    }();
+    // The import's own temporary folder, looked at alone: other tests may make
+    // and remove theirs in the shared one meanwhile.
+    const fs::path temp = dir.Path() / "tmp";
+    fs::create_directory(temp);
+    const char* const previousTemp = std::getenv("TMPDIR");
+    const std::string restoreTemp = previousTemp ? previousTemp : "";
+    ::setenv("TMPDIR", temp.c_str(), 1);
     const Imported imported = Import({dir.Path() / "KR3a9999.git"}, std::nullopt, dir.Path() / "out");
     EXPECT_EQ(imported.volumes, 1u);
     const std::vector<std::string> files = TreeFiles(dir.Path() / "out");
@@ -222,9 +224,11 @@ TEST(KanripoRepositoryNames, NothingARepositoryHoldsWritesOutsideTheOutput) {
     EXPECT_THAT(imported.notes[0], HasSubstr("branch name \"a/b\" is not an edition's"));
     EXPECT_THAT(imported.notes[1], HasSubstr("branch name \"ev;il$x\" is not an edition's"));
     EXPECT_THAT(imported.notes[2], HasSubstr("branch B holds no Kanripo text files; left out"));
-    std::set<std::string> after;
-    for (const auto& entry : fs::directory_iterator(fs::temp_directory_path())) after.insert(entry.path().filename().string());
-    for (const std::string& name : after) EXPECT_TRUE(before.count(name) || !name.starts_with("quorel-kanripo")) << name;
+    if (previousTemp)
+        ::setenv("TMPDIR", restoreTemp.c_str(), 1);
+    else
+        ::unsetenv("TMPDIR");
+    EXPECT_TRUE(fs::is_empty(temp)) << "the import left its temporary files";
     EXPECT_FALSE(fs::exists(dir.Path() / "escape"));
 }
 

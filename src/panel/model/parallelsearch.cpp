@@ -104,18 +104,29 @@ size_t Coverage(const std::vector<PlacedSeed>& seeds, size_t begin, size_t end) 
     return covered;
 }
 
-// The most characters the seeds cover within any kQueryWindow of the passage;
-// seeds sorted by (segment, offset).
-size_t BestWindowCoverage(const std::vector<PlacedSeed>& seeds) {
-    size_t best = 0;
-    size_t low = 0;
-    for (size_t high = 0; high < seeds.size(); ++high) {
-        while (seeds[low].segment != seeds[high].segment || seeds[high].offset - seeds[low].offset >= kQueryWindow)
-            ++low;
-        // Usually few seeds share a window; count the union afresh.
-        best = std::max(best, Coverage(seeds, low, high + 1));
+// Whether the seeds cover at least need characters within some kQueryWindow
+// of the passage; seeds sorted by (segment, offset). Seeds at one offset
+// count once, so each window's union grows with every seed looked at and the
+// scan from a seed stops after need seeds at most.
+bool CoversEnough(std::vector<PlacedSeed>& seeds, size_t need) {
+    seeds.erase(std::unique(seeds.begin(), seeds.end(),
+                            [](const PlacedSeed& a, const PlacedSeed& b) {
+                                return a.segment == b.segment && a.offset == b.offset;
+                            }),
+                seeds.end());
+    for (size_t low = 0; low < seeds.size(); ++low) {
+        size_t covered = 0, reached = 0;
+        for (size_t s = low; s < seeds.size() && seeds[s].segment == seeds[low].segment &&
+                             seeds[s].offset - seeds[low].offset < kQueryWindow;
+             ++s) {
+            const size_t from = std::max<size_t>(seeds[s].offset, reached);
+            const size_t to = size_t(seeds[s].offset) + seeds[s].length;
+            if (to > from) covered += to - from;
+            reached = std::max(reached, to);
+            if (covered >= need) return true;
+        }
     }
-    return best;
+    return false;
 }
 
 // The place of a stretch of a run: its pages, printed pages, leaves and characters.
@@ -306,7 +317,7 @@ std::vector<ParallelPassage> CParallelRun::SearchVolume(const VolumePages& volum
         std::sort(near.begin(), near.end(), [](const PlacedSeed& a, const PlacedSeed& b) {
             return a.segment != b.segment ? a.segment < b.segment : a.offset < b.offset;
         });
-        if (BestWindowCoverage(near) >= m_options.minCoverage) {
+        if (CoversEnough(near, m_options.minCoverage)) {
             const uint32_t first = std::max(volume.first, page == 0 ? 0 : page - 1);
             const uint32_t last = std::min(volume.last, page + 1);
             if (!runs.empty() && first <= runs.back().second + 1)
