@@ -433,3 +433,31 @@ TEST(CollationOfTheSamples, ShuoyuanJuanOneDistanceIsLevenshtein) {
 }
 
 }  // namespace
+
+namespace {
+
+// A damaged table of contents whose volume runs far past the store's end is
+// read to the store's end: the collation ends at once, the pages it has compared.
+TEST(CollationOfAWrittenCollection, AVolumePastTheStoreEndStopsThere) {
+    CTempDir dir;
+    CCollectionWriter writer;
+    writer.AddPage(TextPage("a\\0001.htm", "天地玄黃"));
+    writer.AddPage(TextPage("a\\0002.htm", "天地玄黄宇宙"));
+    writer.AddTocRecord({u"經部", 1, 1, 2, 1});
+    writer.AddTocRecord({u"甲書", 2, 1, 2, 1});
+    writer.AddTocRecord({u"卷一", 3, 1, 1, 1});
+    writer.AddTocRecord({u"卷二", 3, 2, 2000000000, 2});
+    writer.Write(dir.Path());
+    CTocModel toc;
+    ASSERT_TRUE(toc.LoadTableOfContents(dir.Path()));
+    CIndex index;
+    ASSERT_TRUE(index.Open(dir.Path(), storeformat::kBaseName, 0));
+    const CCollation collation(index.GetVariantGroups());
+    const CollationResult result =
+        collation.Collate({&index.GetFileList(), toc.Node(3)}, {&index.GetFileList(), toc.Node(4)}, {});
+    ASSERT_EQ(result.status, CollationResult::Status::kOk);
+    EXPECT_EQ(result.summary.secondLength, 6u);
+    EXPECT_EQ(result.summary.distance, 3u);  // 黃 against 黄, 宇宙 added
+}
+
+}  // namespace

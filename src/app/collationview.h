@@ -43,8 +43,8 @@ public:
 signals:
     // A click on a character of a difference.
     void DifferenceClicked(int index);
-    // A double click on a character of edition side: its difference (or -1)
-    // and the place of that character.
+    // A double click on a character (or gap) of edition side (0 the first,
+    // 1 the second): the place of that character.
     void PlaceActivated(int side, const CollationPlace& place);
 
 protected:

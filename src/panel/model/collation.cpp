@@ -7,6 +7,7 @@
 #include "align/collationdifferences.h"
 #include "align/globalaligner.h"
 #include "align/textnormaliser.h"
+#include "docstore/filelist.h"
 #include "panel/model/editions.h"
 #include "panel/model/juanpairing.h"
 #include "panel/model/tocmodel.h"
@@ -15,11 +16,13 @@ namespace {
 
 constexpr int kBookLevel = 2;
 
-// A volume's pages read as one run, with each page's printed number and leaf.
-CollatedRun ReadRun(const ContentsNodeTag* volume, CPageAlignTexts& texts) {
+// A volume's pages read as one run, with each page's printed number and
+// leaf; a run the outline gives past the store's end stops there.
+CollatedRun ReadRun(const ContentsNodeTag* volume, const CFileList& store, CPageAlignTexts& texts) {
     CollatedRun out;
-    if (!volume || volume->docID <= 0 || volume->docNo <= 0) return out;
-    const uint32_t first = uint32_t(volume->docID - 1), last = first + uint32_t(volume->docNo) - 1;
+    if (!volume || volume->docID <= 0 || volume->docNo <= 0 || volume->docID > store.GetPageCount()) return out;
+    const uint32_t first = uint32_t(volume->docID - 1);
+    const uint32_t last = uint32_t(std::min<int64_t>(int64_t(first) + volume->docNo, store.GetPageCount()) - 1);
     out.run = texts.Run(first, last);
     for (uint32_t page = first; page <= last; ++page) {
         const PageAlignText& text = texts.Page(page);
@@ -105,8 +108,8 @@ CollationResult CCollation::Collate(const Edition& first, const Edition& second,
         CollatedPair pair;
         pair.first = pairs[p].first;
         pair.second = pairs[p].second;
-        CollatedRun firstRun = ReadRun(pair.first, firstTexts);
-        CollatedRun secondRun = ReadRun(pair.second, secondTexts);
+        CollatedRun firstRun = ReadRun(pair.first, *first.store, firstTexts);
+        CollatedRun secondRun = ReadRun(pair.second, *second.store, secondTexts);
         firstTexts.Clear();
         secondTexts.Clear();
         const AlignText& x = firstRun.run.text;
