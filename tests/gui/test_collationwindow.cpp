@@ -157,7 +157,11 @@ private slots:
             QVERIFY2(!view->CellRect(chosen.pair, chosen.firstColumn, side).isEmpty(), side ? "second" : "first");
 
         // A click on another difference's character in the second edition's column.
-        const int other = last - 3;
+        int other = -1;
+        for (int k = last - 1; k >= 0 && other < 0; --k)
+            if (!view->CellRect(result.differences[size_t(k)].pair, result.differences[size_t(k)].firstColumn, 1).isEmpty())
+                other = k;
+        QVERIFY(other >= 0);
         const CollatedDifference& clicked = result.differences[size_t(other)];
         const QRect cell = view->CellRect(clicked.pair, clicked.firstColumn, 1);
         QVERIFY(!cell.isEmpty());
