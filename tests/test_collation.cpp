@@ -445,7 +445,7 @@ TEST(CollationOfAWrittenCollection, AVolumePastTheStoreEndStopsThere) {
     writer.AddPage(TextPage("a\\0002.htm", "天地玄黄宇宙"));
     writer.AddTocRecord({u"經部", 1, 1, 2, 1});
     writer.AddTocRecord({u"甲書", 2, 1, 2, 1});
-    writer.AddTocRecord({u"卷一", 3, 1, 1, 1});
+    writer.AddTocRecord({u"卷一", 3, 2, 1, 2});
     writer.AddTocRecord({u"卷二", 3, 2, 2000000000, 2});
     writer.Write(dir.Path());
     CTocModel toc;
@@ -456,8 +456,9 @@ TEST(CollationOfAWrittenCollection, AVolumePastTheStoreEndStopsThere) {
     const CollationResult result =
         collation.Collate({&index.GetFileList(), toc.Node(3)}, {&index.GetFileList(), toc.Node(4)}, {});
     ASSERT_EQ(result.status, CollationResult::Status::kOk);
-    EXPECT_EQ(result.summary.secondLength, 6u);
-    EXPECT_EQ(result.summary.distance, 3u);  // 黃 against 黄, 宇宙 added
+    EXPECT_EQ(result.summary.firstLength, 6u);
+    EXPECT_EQ(result.summary.secondLength, 6u);  // the one page the store holds from there
+    EXPECT_EQ(result.summary.distance, 0u);
 }
 
 }  // namespace
