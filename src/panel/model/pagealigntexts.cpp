@@ -37,7 +37,13 @@ const PageAlignText& CPageAlignTexts::Page(uint32_t n) {
             const CScopeText scopeText(content, parity, m_scope);
             for (size_t position = 0; position < scopeText.Size(); ++position) {
                 const char32_t c = scopeText.At(position);
-                if (c != CScopeText::kUnused) m_normaliser.Append(c, uint32_t(position), page.text);
+                if (c == CScopeText::kUnused) continue;
+                const std::optional<uint32_t> number =
+                    c == CTextNormaliser::kNumberedChar ? scopeText.NumberAt(position) : std::nullopt;
+                if (number)
+                    m_normaliser.AppendNumbered(*number, uint32_t(position), page.text);
+                else
+                    m_normaliser.Append(c, uint32_t(position), page.text);
             }
             page.printedPage = CFileList::PrintedPageOf(name).value_or(0);
             page.leaf = LeafLabel(content, parity);
