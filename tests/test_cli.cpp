@@ -4,12 +4,14 @@
 
 #include <climits>
 #include <map>
+#include <regex>
 #include <sstream>
 
 #include <nlohmann/json.hpp>
 
 #include "base/codeconverter.h"
 #include "panel/model/tablewriter.h"
+#include "panel/model/tocmodel.h"
 #include "cliprocess.h"
 #include "fixture.h"
 
@@ -442,4 +444,169 @@ TEST(CliParallels, BookAgainstARange) {
     ASSERT_FALSE(lines.empty());
     EXPECT_EQ(lines[0].substr(0, lines[0].find("\tSCORE")), "SOURCEVOLUME\tSOURCEPAGEINVOLUME\tSOURCEPAGE\tSOURCELEAVES");
     for (size_t i = 1; i < lines.size(); ++i) EXPECT_EQ(lines[i].substr(0, lines[i].find('\t')), "季氏篇");
+}
+
+namespace {
+
+CliResult Collate(std::vector<std::string> options) {
+    std::vector<std::string> args = {"--data", QUOREL_DEFAULT_COLLECTION, "collate"};
+    args.insert(args.end(), options.begin(), options.end());
+    return RunCli(args);
+}
+
+// The record of 說苑's volume (or, with an empty volume, the book) in the edition named.
+std::string ShuoyuanRecord(const std::u16string& book, const std::u16string& volume) {
+    CTocModel toc;
+    EXPECT_TRUE(toc.LoadTableOfContents(QUOREL_DEFAULT_COLLECTION));
+    for (int record = 1; record < toc.NodeCount(); ++record) {
+        const ContentsNodeTag* node = toc.Node(record);
+        const bool isBook = node->level == 2 && node->name == book;
+        if (volume.empty() ? isBook : node->level == 3 && node->name == volume && node->parent->name == book)
+            return std::to_string(record);
+    }
+    ADD_FAILURE() << "no record";
+    return "0";
+}
+
+std::vector<std::string> Fields(const std::string& line, char separator) {
+    std::vector<std::string> out;
+    std::istringstream in(line);
+    for (std::string field; std::getline(in, field, separator);) out.push_back(field);
+    return out;
+}
+
+// Characters of a reading, a numbered character (&KR0099;) counting as one.
+size_t CharCount(const std::string& utf8) {
+    std::u32string chars;
+    size_t bad = 0;
+    CCodeConverter::Utf8ToUtf32(std::regex_replace(utf8, std::regex("&KR[0-9]+;"), "?"), chars, bad);
+    return chars.size();
+}
+
+const std::u16string kSbck = u"説苑（四部叢刊）";
+const std::u16string kWyg = u"說苑（四庫全書・文淵閣）";
+
+}  // namespace
+
+// 說苑 卷一 in its two editions in each format: the summary first (JSON with
+// distance), the column names, one line per difference; the JSON lines'
+// readings add up to the distance.
+TEST(CliCollate, WritesEachFormat) {
+    const std::string a = ShuoyuanRecord(kSbck, u"卷一"), b = ShuoyuanRecord(kWyg, u"卷一");
+    const CliResult json = Collate({"--format", "json", a, b});
+    ASSERT_EQ(json.status, 0) << json.err;
+    const std::vector<std::string> objects = Lines(json.out);
+    ASSERT_GT(objects.size(), 1u);
+    const nlohmann::json summary = nlohmann::json::parse(objects[0]);
+    EXPECT_EQ(summary["a"]["book"], "説苑（四部叢刊）");
+    EXPECT_EQ(summary["b"]["volume"], "卷一");
+    EXPECT_EQ(summary["pairs"], 1);
+    const size_t distance = summary["distance"];
+    size_t differences = 0, counted = 0;
+    for (const auto& [name, count] : summary["differences"].items()) differences += count.get<size_t>();
+    EXPECT_EQ(objects.size(), 1 + differences);
+    std::map<std::string, size_t> classes;
+    for (size_t k = 1; k < objects.size(); ++k) {
+        const nlohmann::json line = nlohmann::json::parse(objects[k]);
+        const std::string kind = line["class"];
+        ++classes[kind];
+        for (const char* side : {"a", "b"})
+            for (const char* key : {"volume", "leaf", "pageInVolume", "page", "position"})
+                EXPECT_TRUE(line[side].contains(key)) << side << key;
+        const size_t lengthA = CharCount(line["readingA"]);
+        const size_t lengthB = CharCount(line["readingB"]);
+        if (kind == "addition") {
+            EXPECT_EQ(lengthA, 0u);
+        }
+        if (kind == "omission") {
+            EXPECT_EQ(lengthB, 0u);
+        }
+        if (kind != "variant") counted += std::max(lengthA, lengthB);
+    }
+    EXPECT_EQ(counted, distance);
+    for (const auto& [name, count] : classes) EXPECT_EQ(summary["differences"][name], count) << name;
+    EXPECT_EQ(nlohmann::json::parse(objects[1])["readingA"], "第");  // 説苑卷第一 against 説苑卷一
+
+    const CliResult tsv = Collate({a, b});
+    ASSERT_EQ(tsv.status, 0);
+    const std::vector<std::string> lines = Lines(tsv.out);
+    ASSERT_EQ(lines.size(), objects.size() + 1);
+    EXPECT_EQ(lines[0], "charactersA=" + std::to_string(summary["charactersA"].get<size_t>()) + "\tcharactersB=" +
+                            std::to_string(summary["charactersB"].get<size_t>()) + "\tdistance=" +
+                            std::to_string(distance) + "\tvariant=" + std::to_string(classes["variant"]) +
+                            "\tsubstitution=" + std::to_string(classes["substitution"]) + "\taddition=" +
+                            std::to_string(classes["addition"]) + "\tomission=" + std::to_string(classes["omission"]));
+    EXPECT_EQ(lines[1], "VOLUMEA\tLEAFA\tPAGEINVOLUMEA\tPAGEA\tVOLUMEB\tLEAFB\tPAGEINVOLUMEB\tPAGEB\tREADINGA\tREADINGB\t"
+                        "CLASS\tCONTEXT");
+    const std::vector<std::string> first = Fields(lines[2], '\t');
+    ASSERT_EQ(first.size(), 12u);
+    EXPECT_EQ(first[0], "卷一");
+    EXPECT_EQ(first[1], "1a");
+    EXPECT_EQ(first[2], "1");
+    EXPECT_EQ(first[8], "第");
+    EXPECT_EQ(first[9], "");
+    EXPECT_EQ(first[10], "omission");
+    EXPECT_EQ(first[11], "説苑卷【第】一君道晉平");
+
+    const CliResult csv = Collate({"--format", "csv", a, b});
+    ASSERT_EQ(csv.status, 0);
+    const size_t summaryEnd = csv.out.find("\r\n");
+    EXPECT_EQ(csv.out.substr(0, summaryEnd), Fields(lines[0], '\t')[0] + "," + Fields(lines[0], '\t')[1] + "," +
+                                                 Fields(lines[0], '\t')[2] + "," + Fields(lines[0], '\t')[3] + "," +
+                                                 Fields(lines[0], '\t')[4] + "," + Fields(lines[0], '\t')[5] + "," +
+                                                 Fields(lines[0], '\t')[6]);
+    EXPECT_NE(csv.out.find("\r\nVOLUMEA,LEAFA,PAGEINVOLUMEA,PAGEA,VOLUMEB,"), std::string::npos);
+    EXPECT_NE(csv.out.find("\r\n卷一,1a,1,"), std::string::npos);
+}
+
+// Variants off count 尔 against 爾 as a substitution; a volume with itself
+// differs nowhere; two books pair their volumes.
+TEST(CliCollate, OptionsAndBooks) {
+    const std::string a = ShuoyuanRecord(kSbck, u"卷一"), b = ShuoyuanRecord(kWyg, u"卷一");
+    const nlohmann::json on = nlohmann::json::parse(Lines(Collate({"--format", "json", a, b}).out)[0]);
+    const nlohmann::json off = nlohmann::json::parse(Lines(Collate({"--format", "json", "--no-variants", a, b}).out)[0]);
+    EXPECT_GT(on["differences"]["variant"].get<size_t>(), 0u);
+    EXPECT_EQ(off["differences"]["variant"], 0);
+    EXPECT_EQ(off["distance"].get<size_t>(), on["distance"].get<size_t>() + on["characters"]["variant"].get<size_t>());
+    EXPECT_EQ(off["variants"], false);
+    const CliResult same = Collate({a, a});
+    ASSERT_EQ(same.status, 0);
+    EXPECT_EQ(Lines(same.out).size(), 2u);  // the summary and the column names
+    EXPECT_NE(same.out.find("distance=0\t"), std::string::npos);
+    const CliResult books = Collate({"--format", "json", ShuoyuanRecord(kSbck, u""), ShuoyuanRecord(kWyg, u"")});
+    ASSERT_EQ(books.status, 0);
+    const nlohmann::json whole = nlohmann::json::parse(Lines(books.out)[0]);
+    EXPECT_EQ(whole["pairs"], 21);  // 卷首 and twenty juan in each
+    EXPECT_GT(whole["distance"].get<size_t>(), on["distance"].get<size_t>());
+    // The main text leaves nothing out here: 說苑 has no notes.
+    const nlohmann::json main = nlohmann::json::parse(Lines(Collate({"--format", "json", "--scope", "main", a, b}).out)[0]);
+    EXPECT_EQ(main["distance"], on["distance"]);
+}
+
+// Bad arguments are usage errors; a record that does not exist is a failure.
+TEST(CliCollate, Errors) {
+    const std::string volume = ShuoyuanRecord(kSbck, u"卷一"), book = ShuoyuanRecord(kWyg, u"");
+    struct Case {
+        std::vector<std::string> args;
+        int status;
+    };
+    const Case cases[] = {
+        {{volume}, 2},                                // one record
+        {{volume, volume, volume}, 2},                // three
+        {{"--scope", "all", volume, volume}, 2},
+        {{"--format", "xml", volume, volume}, 2},
+        {{"--context", "3", volume, volume}, 2},      // no such option
+        {{"0", volume}, 2},
+        {{"one", volume}, 2},
+        {{"1", "1"}, 2},                              // categories
+        {{volume, book}, 2},                          // a volume against a book
+        {{"99999", volume}, 1},
+    };
+    for (const Case& c : cases) {
+        const CliResult result = Collate(c.args);
+        EXPECT_EQ(result.status, c.status) << ::testing::PrintToString(c.args);
+        if (c.status == 2) {
+            EXPECT_NE(result.err.find("usage:"), std::string::npos);
+        }
+    }
 }

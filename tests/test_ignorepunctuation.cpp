@@ -153,6 +153,9 @@ TEST(ScopeText, PlacesAnnotationsApartAndSkipsTags) {
     const CScopeText full(page, 1, RenderScope::kAll);
     EXPECT_EQ(full.Size(), 11u + 4 * kGap);
     EXPECT_EQ(full.At(1), U'〓');
+    EXPECT_EQ(full.NumberAt(1), 1u);  // the numbered character's number, for a collation
+    EXPECT_EQ(full.NumberAt(0), std::nullopt);
+    EXPECT_EQ(full.NumberAt(2), std::nullopt);
     EXPECT_EQ(full.At(3), CScopeText::kUnused);
     EXPECT_EQ(full.At(3 + kGap), U'注');
     EXPECT_EQ(full.At(4 + kGap), U'&');
@@ -165,6 +168,7 @@ TEST(ScopeText, PlacesAnnotationsApartAndSkipsTags) {
     const CScopeText main(page, 1, RenderScope::kMainText);
     EXPECT_EQ(main.Size(), 5u);
     EXPECT_EQ(main.At(3), U'時');
+    EXPECT_EQ(main.NumberAt(1), 1u);
     EXPECT_NE(main.RunOf(3), main.RunOf(4));  // so does a new paragraph
     const CScopeText notes(page, 1, RenderScope::kNotes);
     EXPECT_EQ(notes.Size(), 3u + pagetemplate::kAnnotationGap + 3u);

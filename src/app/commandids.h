@@ -34,6 +34,7 @@ enum CommandId : int {
     ID_FILE_PDF = 32820,          // the page shown to a PDF file
     ID_PRINT_PREVIEW = 32821,
     ID_FILE_OPEN = 57601,  // opens another collection or library folder
+    ID_COLLATE = 32822,           // reader menu: collates the volume read with another edition
     ID_FILE_SAVE = 57603,
     ID_FILE_PRINT = 57607,  // Ctrl+P: print with the print dialog
     ID_FILE_MRU_FILE1 = 57616,  // the folders opened last, ID_FILE_MRU_FILE1 + 0 .. 3

@@ -1,6 +1,7 @@
 // CExportDialog: asks where the export command writes and what: the results
-// list or the concordance lines, as CSV or TSV, chosen by the save dialog's
-// filter. The frame asks through it, so tests answer without a dialog.
+// list or the concordance lines (or, from a collation window, its list of
+// differences), as CSV or TSV, chosen by the save dialog's filter. The
+// windows ask through it, so tests answer without a dialog.
 #pragma once
 
 #include <memory>
@@ -14,7 +15,7 @@ class QWidget;
 
 class CExportDialog {
 public:
-    enum class Listing { kResults, kLines };
+    enum class Listing { kResults, kLines, kCollation };
     struct Choice {
         QString path;
         Listing listing = Listing::kResults;
@@ -28,4 +29,6 @@ public:
     // The program's: a save dialog with one filter per listing and format; a
     // name typed without a suffix gets the filter's.
     static std::unique_ptr<CExportDialog> Create();
+    // The collation window's: the list of differences as CSV or TSV.
+    static std::unique_ptr<CExportDialog> CreateForCollation();
 };

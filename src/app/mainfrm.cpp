@@ -20,8 +20,10 @@
 #include "app/bookmarkstore.h"
 #include "app/bookview.h"
 #include "app/characterdock.h"
+#include "app/collationwindow.h"
 #include "app/commandids.h"
 #include "app/concordancedock.h"
+#include "app/editionchooser.h"
 #include "app/exportdialog.h"
 #include "app/folderdialog.h"
 #include "app/profile.h"
@@ -30,9 +32,11 @@
 #include "app/splash.h"
 #include "app/st_splitterwnd.h"
 #include "panel/busycursor.h"
+#include "panel/collationsource.h"
 #include "panel/messagesink.h"
 #include "panel/model/pagelocator.h"
 #include "panel/readingsource.h"
+#include "panel/model/searchmodel.h"
 #include "panel/researchsource.h"
 
 namespace {
@@ -74,7 +78,8 @@ CMainFrame::CMainFrame(const CFrameOptions& options, CMessageSink* messages, Pan
       m_Options(options),
       m_pMessages(messages),
       m_pExportDialog(CExportDialog::Create()),
-      m_pFolderDialog(CFolderDialog::Create()) {
+      m_pFolderDialog(CFolderDialog::Create()),
+      m_pEditionChooser(CEditionChooser::Create()) {
     CSplashWnd::ShowSplashScreen(this, QDir(m_Options.programFolder).filePath(QString::fromLatin1(CSplashWnd::kMovieFileName)));
     setObjectName(QStringLiteral("mainFrame"));
     setWindowTitle(QString::fromLatin1(kCaption));
@@ -107,6 +112,8 @@ CMainFrame::~CMainFrame() {
     disconnect(m_IdleConnection);
     disconnect(m_DockSwitchConnection);  // the window going hides the docks; they stay switched on
     disconnect(m_CharacterSwitchConnection);
+    // The collation windows read the panel's collections: they go before it.
+    qDeleteAll(findChildren<CCollationWindow*>(QString(), Qt::FindDirectChildrenOnly));
     m_pConcordance->SetSource(nullptr);
     m_pLeftForm = nullptr;
     m_pBookView = nullptr;
@@ -180,6 +187,11 @@ void CMainFrame::CreateActions() {
     AddCommand(ID_FILE_PRINT, "印刷...", nullptr, &CMainFrame::OnFilePrint)->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_P));
     AddCommand(ID_FILE_SAVE, "保存", nullptr, &CMainFrame::OnFileSave)->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_S));
     AddCommand(ID_FILE_EXPORT, "検索結果の書き出し…", nullptr, &CMainFrame::OnFileExport);
+    AddCommand(ID_COLLATE, CCollationSource::kCollateMenuText, nullptr, nullptr);
+    connect(m_Actions.value(ID_COLLATE), &QAction::triggered, this, [this] {
+        if (CCollationSource* source = m_pLeftForm ? m_pLeftForm->GetCollationSource() : nullptr)
+            OnCollate(source->GetReadCollection(), m_pLeftForm->GetCurrentNode());
+    });
     AddCommand(ID_NEXT_PANE, "次のペイン", nullptr, &CMainFrame::OnNextPane)->setShortcut(QKeySequence(Qt::Key_F6));
     AddCommand(ID_PREV_PANE, "前のペイン", nullptr, &CMainFrame::OnPrevPane)
         ->setShortcut(QKeySequence(Qt::SHIFT | Qt::Key_F6));
@@ -231,11 +243,15 @@ void CMainFrame::OnCreateClient(const PanelFactory& makePanel) {
     services.ignorePunctuationChanged = [](bool on) {
         CProfile().WriteProfileFlag(kSettingsSection, kIgnorePunctuationEntry, on);
     };
+    services.collate = [this](int collection, int record) { OnCollate(collection, record); };
     m_pLeftForm = makePanel(services, m_wndSplitter);
     m_pConcordance->SetSource(m_pLeftForm->GetResearchSource());
     m_wndSplitter->Create(m_pLeftForm, m_pBookView, true);
     m_wndToolBar->SetReadingState(m_pLeftForm);
     setCentralWidget(m_wndSplitter);
+    // The reader's menu collates the volume read.
+    m_pBookView->GetContextMenu()->addSeparator();
+    m_pBookView->GetContextMenu()->addAction(m_Actions.value(ID_COLLATE));
 }
 
 void CMainFrame::CreateMenus() {
@@ -277,6 +293,7 @@ void CMainFrame::UpdateCommandUI() {
     Enable(ID_EDIT_COPY, readerActive ? m_pBookView->CanCopyAll() : pageShown);
     Enable(ID_FILE_PRINT, readerActive);
     Enable(ID_FILE_EXPORT, m_pLeftForm->GetResearchSource() != nullptr);
+    Enable(ID_COLLATE, m_pLeftForm->GetCollationSource() != nullptr && m_pLeftForm->GetCurrentNode() != 0);
     for (auto step = m_Steps.cbegin(); step != m_Steps.cend(); ++step) Enable(step.key(), m_pLeftForm->CanStep(step.value()));
     UpdateReadingCommands();
 }
@@ -382,6 +399,22 @@ void CMainFrame::OnFileExport() {
                                      },
                                      collections);
     if (!CResultExport::Write(choice->path, bytes)) m_pMessages->ShowMessage(QString::fromUtf8(kExportFailedMessage));
+}
+
+void CMainFrame::SetEditionChooser(std::unique_ptr<CEditionChooser> chooser) { m_pEditionChooser = std::move(chooser); }
+
+void CMainFrame::OnCollate(int collection, int record) {
+    CCollationSource* source = m_pLeftForm ? m_pLeftForm->GetCollationSource() : nullptr;
+    if (!source) return;
+    const CSearchModel& model = source->GetCollection(collection);
+    const CTocModel& toc = model.Toc();
+    const ContentsNodeTag* node = toc.Node(record);
+    if (!node || node->level < 2) return;
+    const CVariantClasses variants(model.Index().GetVariantGroups());
+    const ContentsNodeTag* other = m_pEditionChooser->Ask(this, toc, node, &variants);
+    if (!other) return;
+    auto* window = new CCollationWindow(source, collection, node, other, source->GetTextScope(), source->GetVariants(), m_pMessages, this);
+    window->show();
 }
 
 void CMainFrame::OnViewAll() { m_wndSplitter->ToggleSide(0); }

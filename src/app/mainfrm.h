@@ -5,7 +5,8 @@
 // right. It owns the command set (copy, select all, printing, full display,
 // help, About, exit, the page, volume and hit steps, the export of the
 // results, and the reading aids of mainfrmreading.cpp: copy with citation,
-// go-to, bookmarks, back and forward, zoom, PDF and the settings) and
+// go-to, bookmarks, back and forward, zoom, PDF and the settings; the
+// opening of another collection or library; the collation of editions) and
 // re-evaluates the commands' enable rules when a menu opens and whenever the
 // program goes idle, so that menus and toolbar buttons are never stale.
 #pragma once
@@ -30,6 +31,7 @@ class CCharacterTable;
 class CConcordanceDock;
 class CGoToDlg;
 class CReadingSource;
+class CEditionChooser;
 class CExportDialog;
 class CFolderDialog;
 class CMessageSink;
@@ -80,6 +82,8 @@ public:
     void SetFolderDialog(std::unique_ptr<CFolderDialog> dialog);
     // The folder of the data the panel has open.
     const QString& GetDataFolder() const { return m_Options.dataFolder; }
+    // The dialog "版本対照…" asks for the other edition (the program's until replaced).
+    void SetEditionChooser(std::unique_ptr<CEditionChooser> chooser);
     // The action of command id (commandids.h), or null.
     QAction* GetAction(int id) const { return m_Actions.value(id); }
     // The reader is the active pane (it had the focus last); else the search panel is.
@@ -101,6 +105,9 @@ public:
     void OnRecentFolder(int index);
     // "検索結果の書き出し…": the results list or the concordance lines to a file.
     void OnFileExport();
+    // "版本対照…" on a book or volume of the tree, or on the volume read:
+    // asks for the other edition and opens a collation window on the two.
+    void OnCollate(int collection, int record);
     void OnViewAll();
     void OnHelpFile();
     void OnAppAbout();
@@ -177,6 +184,7 @@ private:
     TextAsker m_AskText;
     std::unique_ptr<CExportDialog> m_pExportDialog;
     std::unique_ptr<CFolderDialog> m_pFolderDialog;
+    std::unique_ptr<CEditionChooser> m_pEditionChooser;
     QMetaObject::Connection m_IdleConnection;   // the idle update of the enable rules
     QMetaObject::Connection m_DockSwitchConnection;  // remembers the dock switched on or off
     QMetaObject::Connection m_CharacterSwitchConnection;  // the same for "文字情報"

@@ -2,6 +2,7 @@
 
 #include <QSaveFile>
 
+#include "panel/model/collationrows.h"
 #include "panel/model/listingrows.h"
 
 namespace {
@@ -40,6 +41,15 @@ std::string CResultExport::Lines(const std::vector<ConcordanceLine>& lines, CTab
     std::string bytes = Opening(format) + writer.FormatRow(CListingRows::LineColumns(!collections.empty(), true));
     for (const ConcordanceLine& line : lines)
         bytes += writer.FormatRow(CListingRows::LineRow(line, CollectionOf(collections, line.collection), true));
+    return bytes;
+}
+
+std::string CResultExport::Collation(const CollationResult& result, CTableWriter::Format format) {
+    const CTableWriter writer(format);
+    std::string bytes = Opening(format) + writer.FormatRow(CCollationRows::SummaryRow(result.summary)) +
+                        writer.FormatRow(CCollationRows::DifferenceColumns());
+    for (const CollatedDifference& difference : result.differences)
+        bytes += writer.FormatRow(CCollationRows::DifferenceRow(difference));
     return bytes;
 }
 

@@ -1,7 +1,8 @@
-// CResultExport: the files the export command writes: the result entries or
-// the concordance lines as the command line lists them with --leaf (each
-// page's leaf beside its printed page), a CSV file opening with a UTF-8 byte
-// order mark so spreadsheets read its CJK text as UTF-8.
+// CResultExport: the files the export commands write: the result entries,
+// the concordance lines or a collation's differences as the command line
+// lists them (the entries and lines as with --leaf: each page's leaf beside
+// its printed page), a CSV file opening with a UTF-8 byte order mark so
+// spreadsheets read its CJK text as UTF-8.
 #pragma once
 
 #include <functional>
@@ -10,6 +11,7 @@
 
 #include <QString>
 
+#include "panel/model/collationresult.h"
 #include "panel/model/concordanceline.h"
 #include "panel/model/searchnodetag.h"
 #include "panel/model/tablewriter.h"
@@ -30,6 +32,8 @@ public:
                                const LeafOf& leafOf, const std::vector<std::string>& collections = {});
     static std::string Lines(const std::vector<ConcordanceLine>& lines, CTableWriter::Format format,
                              const std::vector<std::string>& collections = {});
+    // The summary row, the column names and a row per difference, as quorel-cli collate writes them.
+    static std::string Collation(const CollationResult& result, CTableWriter::Format format);
     // Replaces path's content with bytes; false when it cannot be written whole.
     static bool Write(const QString& path, const std::string& bytes);
 };

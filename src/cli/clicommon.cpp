@@ -18,6 +18,7 @@ constexpr const char* kUsage =
     "            [--format tsv|csv|json] PASSAGE|-\n"
     "  parallels --book RECORD [--against RECORD] [--min-score N] [--scope ...] [--no-variants] [--limit N]\n"
     "            [--format tsv|csv|json]\n"
+    "  collate [--scope full|main|notes] [--no-variants] [--format tsv|csv|json] RECORD_A RECORD_B\n"
     "  render [--scope full|main|notes] [--no-variants] [--ignore-punctuation] PAGE KEYWORD\n"
     "  toc\n"
     "  page RECORD [PRINTED]\n"

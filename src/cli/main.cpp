@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "cli/clicommon.h"
+#include "cli/collatecommand.h"
 #include "cli/kwiccommand.h"
 #include "cli/parallelscommand.h"
 #include "cli/readingcommands.h"
@@ -24,6 +25,7 @@ constexpr NamedCommand kCommands[] = {
     {"search", RunSearchCommand},
     {"kwic", RunKwicCommand},
     {"parallels", RunParallelsCommand},
+    {"collate", RunCollateCommand},
     {"render", RunRenderCommand},
     {"toc", RunTocCommand},
     {"page", RunPageCommand},

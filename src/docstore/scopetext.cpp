@@ -40,7 +40,35 @@ size_t CScopeText::RunOf(uint64_t position) const {
     return after == m_runStarts.begin() ? 0 : size_t(after - m_runStarts.begin() - 1);
 }
 
+std::optional<uint32_t> CScopeText::NumberAt(uint64_t position) const {
+    const auto found = std::lower_bound(m_numbers.begin(), m_numbers.end(), position,
+                                        [](const std::pair<size_t, uint32_t>& number, uint64_t p) { return number.first < p; });
+    if (found == m_numbers.end() || found->first != position) return std::nullopt;
+    return found->second;
+}
+
+namespace {
+
+// The number a numbered character's opening tag gives ("<span title="KR0099">": 99); none for another tag.
+std::optional<uint32_t> NumberOfTag(std::string_view tag) {
+    if (!tag.starts_with(pagetemplate::kNumberedCharOpen) || !tag.ends_with(pagetemplate::kNumberedCharOpenEnd))
+        return std::nullopt;
+    const std::string_view digits = tag.substr(pagetemplate::kNumberedCharOpen.size(),
+                                               tag.size() - pagetemplate::kNumberedCharOpen.size() -
+                                                   pagetemplate::kNumberedCharOpenEnd.size());
+    if (digits.empty() || digits.size() > pagetemplate::kMaxNumberedCharDigits) return std::nullopt;
+    uint32_t number = 0;
+    for (const char digit : digits) {
+        if (digit < '0' || digit > '9') return std::nullopt;
+        number = number * 10 + uint32_t(digit - '0');
+    }
+    return number;
+}
+
+}  // namespace
+
 void CScopeText::AppendRun(std::string_view run) {
+    std::optional<uint32_t> number;  // of the numbered character whose tag was read last
     for (size_t at = 0; at < run.size();) {
         if (run[at] == '<') {
             const size_t close = run.find('>', at);
@@ -48,9 +76,13 @@ void CScopeText::AppendRun(std::string_view run) {
             const std::string_view tag = run.substr(at, close + 1 - at);
             if (tag == pagetemplate::kParagraphBarrier || tag == pagetemplate::kHeadingBarrier)
                 m_runStarts.push_back(m_chars.size());
+            number = NumberOfTag(tag);
             at = close + 1;
             continue;
         }
+        if (number && run.substr(at).starts_with("\xE3\x80\x93"))  // 〓
+            m_numbers.push_back({m_chars.size(), *number});
+        number.reset();
         if (const htmlentity::Entity* entity = htmlentity::EntityAt(run.substr(at))) {
             m_chars.push_back(entity->value);
             at += entity->name.size();

@@ -36,10 +36,14 @@ public:
     // The number of the run of text that position lies in: two characters of
     // different runs are parted by an annotation's bounds or a new paragraph.
     size_t RunOf(uint64_t position) const;
+    // The number of the numbered character (〓 in "<span title="KR0099">")
+    // at position: 99 for KR0099. None for any other character.
+    std::optional<uint32_t> NumberAt(uint64_t position) const;
 
 private:
     void AppendRun(std::string_view run);
 
     std::u32string m_chars;
     std::vector<size_t> m_runStarts;  // ascending: where each run's characters begin
+    std::vector<std::pair<size_t, uint32_t>> m_numbers;  // ascending by position: the numbered characters
 };

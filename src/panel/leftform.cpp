@@ -125,6 +125,10 @@ void CLeftForm::CreateControls() {
     m_TreeCtrl->header()->setStretchLastSection(false);
     connect(m_TreeCtrl, &QTreeWidget::itemSelectionChanged, this, &CLeftForm::OnTocSelChanged);
     connect(m_TreeCtrl, &QTreeWidget::itemExpanded, this, &CLeftForm::OnTreeItemExpanded);
+    if (m_Services.collate) {
+        m_TreeCtrl->setContextMenuPolicy(Qt::CustomContextMenu);
+        connect(m_TreeCtrl, &QWidget::customContextMenuRequested, this, &CLeftForm::OnTreeContextMenu);
+    }
 
     CreateSearchControls();
     CreateResultControls();

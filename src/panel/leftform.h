@@ -9,7 +9,8 @@
 // (in a library the library's, with a node per collection below it). It
 // reaches the reader, the toolbar's page controls and the message boxes only
 // through the services the frame hands it, which must outlive it. It is the
-// research tools' source of the last search's result.
+// research tools' source of the last search's result, and the collation's of
+// its collections.
 #pragma once
 
 #include <cstdint>
@@ -30,6 +31,7 @@
 #include "panel/model/searchnodetag.h"
 #include "panel/model/tocmodel.h"
 #include "panel/readingsource.h"
+#include "panel/collationsource.h"
 #include "panel/researchsource.h"
 #include "panel/searchpanel.h"
 #include "panel/sinknotifier.h"
@@ -42,13 +44,14 @@ class QFrame;
 class QGroupBox;
 class QLabel;
 class QLineEdit;
+class QMenu;
 class QPushButton;
 class QRadioButton;
 class QTabWidget;
 class QTreeWidget;
 class QTreeWidgetItem;
 
-class CLeftForm : public CSearchPanel, public CResearchSource, public CReadingSource {
+class CLeftForm : public CSearchPanel, public CResearchSource, public CReadingSource, public CCollationSource {
     Q_OBJECT
 
 public:
@@ -107,9 +110,22 @@ public:
     void GoForward() override;
     void SearchFor(const QString& keyword) override;
 
+    // The collation's view of the collection and the options.
+    CCollationSource* GetCollationSource() override { return this; }
+    const CSearchModel& GetCollection(int collection) override;
+    int GetReadCollection() const override { return m_nCurCollection; }
+    RenderScope GetTextScope() const override { return RenderScope(m_nScopeCode); }
+    bool GetVariants() const override;
+    void ShowVolumePage(int collection, int record, int printedPage) override;
+    // The tree's right-click menu on an entry ("版本対照…" on a book or volume);
+    // made when it opens.
+    QMenu* GetTreeMenu() const { return m_TreeMenu; }
+
     // Table of contents. The tree's selection makes its entry the search range;
     // an entry without sub-entries also becomes the volume read, from its first page.
     void OnTocSelChanged();
+    // The tree's right-click menu at pos (viewport coordinates).
+    void OnTreeContextMenu(const QPoint& pos);
     // Shows printed page printedPage (the record's first page when useOwnPage
     // is 1) of record's run, in the collection read, in the reader, as the
     // store holds it. A page the run does not hold shows "about:blank"; a page
@@ -290,6 +306,7 @@ private:
     // Controls.
     QTabWidget* m_TabCtrl = nullptr;
     QTreeWidget* m_TreeCtrl = nullptr;
+    QMenu* m_TreeMenu = nullptr;
     QLabel* m_PromptLabel = nullptr;
     QLineEdit* m_KeywordBox = nullptr;
     QPushButton* m_SearchButton = nullptr;

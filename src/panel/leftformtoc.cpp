@@ -1,5 +1,6 @@
 // The table of contents: the tree of "目録" with its top nodes, the search
-// range it selects, and the pages of a volume shown as the store holds them.
+// range it selects, the pages of a volume shown as the store holds them, and
+// the tree's menu that collates a book or volume with another edition.
 #include "panel/leftform.h"
 
 #include <algorithm>
@@ -8,7 +9,9 @@
 #include <QDir>
 #include <QFile>
 #include <QIcon>
+#include <QCheckBox>
 #include <QLabel>
+#include <QMenu>
 #include <QStandardPaths>
 #include <QTreeWidget>
 
@@ -318,4 +321,49 @@ bool CLeftForm::OpenData(const QString& folder) {
     if (m_Services.searchFinished) m_Services.searchFinished();
     ReportReadingState();
     return true;
+}
+
+void CLeftForm::OnTreeContextMenu(const QPoint& pos) {
+    QTreeWidgetItem* item = m_TreeCtrl->itemAt(pos);
+    const bool atItem = item != nullptr;
+    if (!item) item = m_TreeCtrl->currentItem();  // the menu key opens it where the current item is
+    if (!item || !m_Services.collate) return;
+    const LibraryRange range = RangeOf(item);
+    const int collection = range.collection;
+    const int record = range.record;
+    const ContentsNodeTag* node =
+        collection >= 0 && record > 0 && m_Library.UseToc(size_t(collection)) ? Toc(collection).Node(record) : nullptr;
+    if (!m_TreeMenu) {
+        m_TreeMenu = new QMenu(this);
+        m_TreeMenu->setObjectName(QStringLiteral("tocMenu"));
+    }
+    m_TreeMenu->clear();
+    QAction* collate = m_TreeMenu->addAction(QString::fromUtf8(kCollateMenuText));
+    collate->setObjectName(QStringLiteral("collateEntry"));
+    collate->setEnabled(node && node->level >= 2);  // a book or a volume
+    connect(collate, &QAction::triggered, this, [this, collection, record] { m_Services.collate(collection, record); });
+    m_TreeMenu->popup(m_TreeCtrl->viewport()->mapToGlobal(atItem ? pos : m_TreeCtrl->visualItemRect(item).center()));
+}
+
+bool CLeftForm::GetVariants() const { return m_VariantCheck->isChecked(); }
+
+const CSearchModel& CLeftForm::GetCollection(int collection) {
+    if (collection < 0 || size_t(collection) >= m_Library.CollectionCount()) collection = 0;
+    if (size_t(collection) < m_Library.CollectionCount()) {
+        m_Library.UseCollection(size_t(collection));
+        return m_Library.Collection(size_t(collection)).Model();
+    }
+    static const CSearchModel kNone(nullptr);
+    return kNone;
+}
+
+void CLeftForm::ShowVolumePage(int collection, int record, int printedPage) {
+    if (collection < 0 || size_t(collection) >= m_Library.CollectionCount() || !m_Library.UseToc(size_t(collection)))
+        return;
+    const ContentsNodeTag* node = Toc(collection).Node(record);
+    if (!node || node->level != CTocModel::kVolumeLevel) return;
+    const LibraryPlace volume{collection, record};
+    ShowPage(volume, 0, printedPage);
+    SetReadingPosition(volume, printedPage);
+    ReportReadingState();
 }

@@ -30,4 +30,7 @@ struct CPanelServices {
     // (the frame keeps it in the settings); may be empty.
     bool ignorePunctuation = false;
     std::function<void(bool)> ignorePunctuationChanged;
+    // The tree's "版本対照…" on a book or volume: the frame collates record
+    // with another edition. May be empty: the tree then offers no such entry.
+    std::function<void(int collection, int record)> collate;
 };

@@ -2,7 +2,8 @@
 // widget that keeps the reading state. Create builds the program's panel; the
 // frame takes any other factory in its constructor, so tests can give it fakes.
 // A panel that searches hands the research tools its results, and one that
-// reads a collection the reading aids its pages.
+// reads a collection the reading aids its pages and the collation of
+// editions its collection.
 #pragma once
 
 #include <QWidget>
@@ -11,6 +12,7 @@
 #include "panel/readingstate.h"
 
 class CReadingSource;
+class CCollationSource;
 class CResearchSource;
 
 class CSearchPanel : public QWidget, public CReadingState {
@@ -27,6 +29,8 @@ public:
         (void)folder;
         return false;
     }
+    // The panel's collection for the collation of editions; null when it has none.
+    virtual CCollationSource* GetCollationSource() { return nullptr; }
 
     // The program's search panel, a child of parent, using services.
     static CSearchPanel* Create(const CPanelServices& services, QWidget* parent);
