@@ -226,8 +226,9 @@ TEST(KanripoLibraryPlan, SplitsAlongTheClasses) {
 }
 
 // Runs of the script on a folder of bare repositories like the Kanseki
-// Repository's: the catalogue, 周易 (tls), 孔子家語 (SBCK), 說苑 (SBCK, WYG,
-// master, _data) and a text kept only in master.
+// Repository's: the catalogue, 周易 (tls), 孔子家語 (SBCK, and a branch of
+// another text's file), 說苑 (SBCK, WYG, master, _data) and a text kept only
+// in master.
 class KanripoLibraryRun : public ::testing::Test {
 protected:
     static void SetUpTestSuite() {
@@ -239,7 +240,10 @@ protected:
             catalog.emplace_back("KR/" + entry.path().filename().string(), ReadFileBytes(entry.path()));
         MakeRepository(work / "KR-Catalog", {{"master", catalog}}, mirror / "KR-Catalog.git");
         MakeRepository(work / "KR1a0001", {{"tls", SampleFiles("KR1a0001")}}, mirror / "KR1a0001.git");
-        MakeRepository(work / "KR3a0001", {{"SBCK", SampleFiles("KR3a0001")}}, mirror / "KR3a0001.git");
+        // A branch also holding another text's file is left out, not the text.
+        MakeRepository(work / "KR3a0001",
+                       {{"SBCK", SampleFiles("KR3a0001")}, {"WYG", {{"KR3a0001_001.txt", "#+TITLE: 孔子家語\n本文\n"}, {"KR3a0002_001.txt", "#+TITLE: 荀子\n本文\n"}}}},
+                       mirror / "KR3a0001.git");
         MakeRepository(work / "KR3a0007", Shuoyuan(), mirror / "KR3a0007.git");
         MakeRepository(work / "KR1a0099",
                        {{"master",
@@ -309,6 +313,7 @@ TEST_F(KanripoLibraryRun, SplitsAndRebuildsOnlyWhatChanged) {
     EXPECT_EQ(ReadFileBytes(Library() / ".kanripo" / "source" / "KR3a-02" / "collection.txt"), "1\n子部 儒家類（2）\n");
     for (const char* name : {"KR3a", "KR3a-02"}) EXPECT_TRUE(fs::exists(Library() / name / "Index-fl.h")) << name;
     EXPECT_THAT(m_output, HasSubstr("[2/2] KR3a0007 說苑: fetched"));
+    EXPECT_THAT(m_output, HasSubstr("KR3a0001: branch WYG holds files of another text; left out"));
 
     const auto before = Snapshot();
     ASSERT_EQ(Run(Source() + "--max-records 50 KR3a0007 KR3a0001"), 0) << m_output;

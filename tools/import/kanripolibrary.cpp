@@ -117,10 +117,17 @@ std::optional<kanripolibraryplan::Text> CKanripoLibrary::ListText(const CGitRepo
     kanripolibraryplan::Text text{id, title, {}, {}, 0};
     for (const std::string& branch : branches) {
         size_t files = 0;
+        bool others = false;  // files of another text, which the importer refuses
         for (const CGitRepository::File& file : repository.Files(branch)) {
             std::string fileId;
             unsigned long number = 0;
-            if (CKanripoText::IsTextFileName(file.name, fileId, number) && fileId == id) ++files;
+            if (!CKanripoText::IsTextFileName(file.name, fileId, number)) continue;
+            ++files;
+            others = others || fileId != id;
+        }
+        if (others) {
+            m_options.warn(id + ": branch " + branch + " holds files of another text; left out");
+            continue;
         }
         if (files == 0) {
             m_options.warn(id + ": branch " + branch + " holds no text files of " + id + "; left out");
