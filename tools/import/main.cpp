@@ -55,7 +55,7 @@ constexpr const char* kUsage =
     "  --source S      where the repositories are: a URL or a folder holding ID.git and\n"
     "                  KR-Catalog.git (default https://github.com/kanripo/)\n"
     "  --max-records N at most N table-of-contents records in a collection (default and most 9999)\n"
-    "  exit status 3: the sources were written, but texts were skipped (listed on stderr and in\n"
+    "  exit status 3: the sources were written, but texts were skipped (listed in\n"
     "                  WORK_DIR/failed.txt)\n";
 
 struct Arguments {
@@ -78,14 +78,20 @@ int Usage(const std::string& problem) {
 
 void Warn(const std::string& note) { std::cerr << "quorel-import: " << note << '\n'; }
 
-// The variant table given, else the one beside the executable, else none.
-std::optional<CTitleVariants> TitleVariants(const Arguments& args) {
-    if (args.variants) return CTitleVariants::Read(*args.variants);
+// The variant table's file: the one given, else the one beside the executable, else none.
+std::optional<std::filesystem::path> TitleVariantsFile(const Arguments& args) {
+    if (args.variants) return args.variants;
     std::error_code error;
     const std::filesystem::path self = std::filesystem::read_symlink("/proc/self/exe", error);
     const std::filesystem::path beside = self.parent_path() / "yitizi.txt";
     if (error || !std::filesystem::is_regular_file(beside, error)) return std::nullopt;
-    return CTitleVariants::Read(beside);
+    return beside;
+}
+
+std::optional<CTitleVariants> TitleVariants(const Arguments& args) {
+    const std::optional<std::filesystem::path> file = TitleVariantsFile(args);
+    if (!file) return std::nullopt;
+    return CTitleVariants::Read(*file);
 }
 
 // Imports as the arguments say and commits; raises on failure.
@@ -122,7 +128,7 @@ int ImportLibrary(const Arguments& args) {
     options.editions = args.editions;
     if (args.maxRecords) options.maxRecords = *args.maxRecords;
     options.work = args.folders.back();
-    options.variantsFile = args.variants;
+    options.variantsFile = TitleVariantsFile(args);
     options.progress = [](const std::string& line) { std::cout << "kanripo-library: " << line << std::endl; };
     options.warn = Warn;
     try {
