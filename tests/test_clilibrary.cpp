@@ -93,6 +93,50 @@ TEST_F(CliLibraryTest, PagesAsInTheCollectionAlone) {
     }
 }
 
+// The commands that read one collection: cite and parallels read the
+// collection their places name, as if it were opened alone; goto finds the
+// first collection holding the place and names its page COLLECTION:PAGE;
+// places without a collection, or of two, are refused.
+TEST_F(CliLibraryTest, OneCollectionCommands) {
+    const fs::path yi = Library() / "02-yi";
+    const std::pair<std::vector<std::string>, std::vector<std::string>> same[] = {
+        {{"cite", "2:1"}, {"cite", "1"}},
+        {{"cite", "--format", "ja", "乙集:1", "02-yi:2"}, {"cite", "--format", "ja", "1", "2"}},
+        {{"parallels", "--range", "02-yi", "--min-score", "8", "關關雎鳩學而鹿鳴"},
+         {"parallels", "--min-score", "8", "關關雎鳩學而鹿鳴"}},
+        {{"parallels", "--range", "2:4", "--min-score", "8", "關關雎鳩學而鹿鳴"},
+         {"parallels", "--range", "4", "--min-score", "8", "關關雎鳩學而鹿鳴"}},
+    };
+    for (const auto& [inLibrary, alone] : same) {
+        const CliResult a = On(Library(), inLibrary), b = On(yi, alone);
+        EXPECT_EQ(a.status, b.status) << inLibrary[0];
+        EXPECT_EQ(a.out, b.out) << inLibrary[0];
+        EXPECT_NE(a.out, "") << inLibrary[0];
+    }
+    const CliResult found = On(Library(), {"goto", "詩 雅 2"});
+    EXPECT_EQ(found.status, 0);
+    EXPECT_EQ(found.out, "02-yi:2\t集部\t詩\t雅\t2\n");
+    EXPECT_EQ(On(Library(), {"goto", "--volume", "1:4", "1"}).out, "01-jia:2\t經部\t論語\t為政\t1\n");
+    EXPECT_EQ(On(Library(), {"goto", "詩 雅 9"}).status, 1);
+    struct Refused {
+        std::vector<std::string> args;
+        int status;
+    };
+    const Refused refused[] = {
+        {{"cite", "1"}, 2},
+        {{"cite", "1:1", "2:1"}, 2},
+        {{"cite", "9:1"}, 2},
+        {{"parallels", "關關雎鳩學而鹿鳴"}, 2},
+        {{"goto", "--volume", "4", "1"}, 2},
+    };
+    for (const Refused& r : refused) {
+        const CliResult result = On(Library(), r.args);
+        EXPECT_EQ(result.status, r.status) << r.args[0] << " " << r.args[1];
+        EXPECT_EQ(result.out, "") << r.args[0];
+        EXPECT_NE(result.err, "") << r.args[0];
+    }
+}
+
 // A place a library does not have exits 1; one a library cannot read as a
 // place (a record without its collection) is a usage error.
 TEST_F(CliLibraryTest, PlacesRefused) {

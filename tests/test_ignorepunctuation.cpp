@@ -9,9 +9,9 @@
 #include <vector>
 
 #include "base/codeconverter.h"
+#include "base/punctuation.h"
 #include "docstore/filelist.h"
 #include "docstore/pagetemplate.h"
-#include "docstore/punctuation.h"
 #include "docstore/scopetext.h"
 #include "docstore/storeformat.h"
 #include "fixture.h"

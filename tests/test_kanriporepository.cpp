@@ -101,8 +101,9 @@ TEST_F(KanripoRepository, EveryEditionBranchIsABook) {
     const std::string witness = ReadFileBytes(both / "01-子部/02-說苑（四庫全書・文淵閣）/02-卷一.txt");
     EXPECT_THAT(base, HasSubstr("晉平公問扵師曠"));
     EXPECT_THAT(master, HasSubstr("晉平公問於師曠"));
-    EXPECT_THAT(witness, HasSubstr("---page--- 1b\n齊宣王謂尹文曰人君之事何如尹文對曰人君之事\u2028無為而能容下"));
-    EXPECT_EQ(base.substr(0, base.find('\n')), "---page--- 1a");
+    EXPECT_THAT(witness,
+                HasSubstr("---page--- 1b <KR3a0007_WYG_001-1b>\n齊宣王謂尹文曰人君之事何如尹文對曰人君之事\u2028無為而能容下"));
+    EXPECT_EQ(base.substr(0, base.find('\n')), "---page--- 1a <KR3a0007_SBCK_001-1a>");
 }
 
 // A clone reads its checked-out files unless editions are asked for; then its
@@ -142,25 +143,29 @@ TEST(KanripoRepositoryNames, NothingARepositoryHoldsWritesOutsideTheOutput) {
     Git(dir.Path() / "work", "commit -q -m link");
     Git(dir.Path() / "work", "push -q ../KR3a9999.git A");
 
-    const std::set<std::string> before = [&] {
-        std::set<std::string> names;
-        for (const auto& entry : fs::directory_iterator(fs::temp_directory_path())) names.insert(entry.path().filename().string());
-        return names;
-    }();
+    // The import's own temporary folder, looked at alone: other tests may make
+    // and remove theirs in the shared one meanwhile.
+    const fs::path temp = dir.Path() / "tmp";
+    fs::create_directory(temp);
+    const char* const previousTemp = std::getenv("TMPDIR");
+    const std::string restoreTemp = previousTemp ? previousTemp : "";
+    ::setenv("TMPDIR", temp.c_str(), 1);
     const Imported imported = Import({dir.Path() / "KR3a9999.git"}, std::nullopt, dir.Path() / "out");
     EXPECT_EQ(imported.volumes, 1u);
     const std::vector<std::string> files = TreeFiles(dir.Path() / "out");
     ASSERT_EQ(files.size(), 2u);
     for (const std::string& file : files)
         for (const auto& part : fs::path(file)) EXPECT_TRUE(part != ".." && part != ".") << file;
-    EXPECT_EQ(ReadFileBytes(dir.Path() / "out" / files[0]), "---page--- 1a\n甲\n");
+    EXPECT_EQ(ReadFileBytes(dir.Path() / "out" / files[0]), "---page--- 1a <KR3a9999_A_001-1a>\n甲\n");
     ASSERT_EQ(imported.notes.size(), 3u);
     EXPECT_THAT(imported.notes[0], HasSubstr("branch name \"a/b\" is not an edition's"));
     EXPECT_THAT(imported.notes[1], HasSubstr("branch name \"ev;il$x\" is not an edition's"));
     EXPECT_THAT(imported.notes[2], HasSubstr("branch B holds no Kanripo text files; left out"));
-    std::set<std::string> after;
-    for (const auto& entry : fs::directory_iterator(fs::temp_directory_path())) after.insert(entry.path().filename().string());
-    for (const std::string& name : after) EXPECT_TRUE(before.count(name) || !name.starts_with("quorel-kanripo")) << name;
+    if (previousTemp)
+        ::setenv("TMPDIR", restoreTemp.c_str(), 1);
+    else
+        ::unsetenv("TMPDIR");
+    EXPECT_TRUE(fs::is_empty(temp)) << "the import left its temporary files";
     EXPECT_FALSE(fs::exists(dir.Path() / "escape"));
 }
 

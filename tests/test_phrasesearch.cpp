@@ -424,3 +424,77 @@ TEST(PhraseSearchDefaultCollection, FrequentWordsFindWhatTheyFoundBefore) {
 }
 
 }  // namespace
+
+namespace {
+
+// Every start of phrase on each page, brute force: (page, position).
+std::vector<std::pair<uint32_t, uint32_t>> BruteForcePlaces(const std::vector<std::u16string>& texts,
+                                                             const std::u16string& phrase, uint32_t firstPage,
+                                                             uint32_t endPage) {
+    std::vector<std::pair<uint32_t, uint32_t>> places;
+    for (uint32_t p = firstPage; p < endPage && p < texts.size(); ++p)
+        for (size_t at = texts[p].find(phrase); at != std::u16string::npos; at = texts[p].find(phrase, at + 1))
+            places.push_back({p, uint32_t(at)});
+    return places;
+}
+
+std::vector<std::pair<uint32_t, uint32_t>> Places(const CIndex& index, const std::u16string& phrase, bool variants,
+                                                  uint32_t firstPage = 0, uint32_t endPage = UINT32_MAX) {
+    std::vector<PhrasePlace> places;
+    index.FindPhrasePlaces(phrase, variants, firstPage, endPage, places);
+    std::vector<std::pair<uint32_t, uint32_t>> out;
+    for (const PhrasePlace& place : places) out.push_back({place.page, place.position});
+    return out;
+}
+
+}  // namespace
+
+// The places of a phrase, page bounds, variants, and what finds nothing: a
+// wildcard, a character without a number, an empty phrase. The result lists
+// of the last search stay as they were.
+TEST_F(PhraseSearchTest, PhrasePlaces) {
+    using PlaceList = std::vector<std::pair<uint32_t, uint32_t>>;
+    index.SearchPhrase(u"天地", CIndex::kReplace, false);
+    const Hits before = Results(index);
+    EXPECT_EQ(Places(index, u"天地", false), (PlaceList{{0, 0}, {0, 2}, {4, 1}, {5, 0}, {10, 0}, {11, 0}, {12, 0}, {13, 0}}));
+    EXPECT_EQ(Places(index, u"天地", false, 4, 11), (PlaceList{{4, 1}, {5, 0}, {10, 0}}));
+    EXPECT_EQ(Places(index, u"天", false, 1, 2), (PlaceList{{1, 0}, {1, 1}, {1, 2}}));
+    EXPECT_EQ(Places(index, u"山川", false, 11, 13), (PlaceList{{11, 304}, {12, 305}}));
+    EXPECT_EQ(Places(index, u"天?", false), PlaceList{});
+    EXPECT_EQ(Places(index, u"天*地", false), PlaceList{});
+    EXPECT_EQ(Places(index, u"天a地", false), PlaceList{});
+    EXPECT_EQ(Places(index, u"", false), PlaceList{});
+    EXPECT_EQ(Results(index), before);
+}
+
+// Random pages and phrases: the places agree with a brute-force scan, with
+// and without page bounds, through scattered blocks.
+TEST(PhraseSearchDifferential, PlacesAgreeWithBruteForce) {
+    const std::u16string alphabet = u"天地人";
+    std::mt19937 random(99);
+    for (int round = 0; round < 2; ++round) {
+        std::vector<std::u16string> texts;
+        std::vector<std::string> utf8;
+        for (int p = 0; p < 200; ++p) {
+            std::u16string text;
+            const int length = int(random() % 300);
+            for (int i = 0; i < length; ++i) text += alphabet[random() % alphabet.size()];
+            texts.push_back(text);
+            utf8.push_back(CCodeConverter::ToUtf8(text));
+        }
+        CTempDir dir;
+        WriterOptions options;
+        options.scatterBlocks = round == 1;
+        WriteTextCollection(dir.Path(), utf8, options);
+        CIndex index;
+        ASSERT_TRUE(index.Open(dir.Path(), storeformat::kBaseName, 0));
+        for (int q = 0; q < 40; ++q) {
+            std::u16string phrase;
+            const int length = 1 + int(random() % 5);
+            for (int i = 0; i < length; ++i) phrase += alphabet[random() % alphabet.size()];
+            const uint32_t first = random() % 100, end = first + random() % 150;
+            ASSERT_EQ(Places(index, phrase, false), BruteForcePlaces(texts, phrase, 0, UINT32_MAX)) << q;
+            ASSERT_EQ(Places(index, phrase, false, first, end), BruteForcePlaces(texts, phrase, first, end)) << q;
+        }
+    }
+}

@@ -28,6 +28,7 @@ struct KwicCommand {
     CConcordance::SortOrder order = CConcordance::SortOrder::kPosition;
     size_t limit = SIZE_MAX;
     bool json = false;
+    bool leaf = false;  // a leaf column: each line's page's leaf
     CTableWriter::Format format = CTableWriter::Format::kTsv;
 };
 
@@ -73,6 +74,8 @@ int ParseArguments(const std::vector<std::string>& args, KwicCommand& command) {
         int status = cli::kExitOk;
         if (command.search.TakeOption(args, i, status) || TakeKwicOption(args, i, command, status)) {
             if (status != cli::kExitOk) return status;
+        } else if (args[i] == "--leaf") {
+            command.leaf = true;
         } else if (args[i].starts_with("--")) {
             return cli::UsageError("unknown option " + args[i]);
         } else if (!command.search.TakeKeyword(args, i)) {
@@ -87,8 +90,8 @@ int ParseArguments(const std::vector<std::string>& args, KwicCommand& command) {
 class CLineWriter {
 public:
     CLineWriter(const KwicCommand& command, const CLibraryModel& model)
-        : m_json(command.json), m_table(command.format), m_model(model) {
-        if (!m_json) m_table.WriteRow(CListingRows::LineColumns(model.IsLibrary()));
+        : m_json(command.json), m_leaf(command.leaf), m_table(command.format), m_model(model) {
+        if (!m_json) m_table.WriteRow(CListingRows::LineColumns(model.IsLibrary(), m_leaf));
     }
 
     void Write(const ConcordanceLine& line) const {
@@ -101,6 +104,7 @@ public:
             out["book"] = cli::Utf8(line.bookName);
             out["volume"] = cli::Utf8(line.volumeName);
             out["pageInVolume"] = line.pageInVolume;
+            if (m_leaf) out["leaf"] = cli::Utf8(line.leaf);
             out["page"] = line.page;
             out["anchor"] = line.anchor;
             out["left"] = cli::Utf8(line.left);
@@ -109,11 +113,12 @@ public:
             std::printf("%s\n", out.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace).c_str());
             return;
         }
-        m_table.WriteRow(CListingRows::LineRow(line, collection));
+        m_table.WriteRow(CListingRows::LineRow(line, collection, m_leaf));
     }
 
 private:
     bool m_json;
+    bool m_leaf;
     CTableWriter m_table;
     const CLibraryModel& m_model;
 };

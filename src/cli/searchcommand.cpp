@@ -1,6 +1,8 @@
 #include "cli/searchcommand.h"
 
 #include <cstdio>
+#include <map>
+#include <memory>
 
 #include <nlohmann/json.hpp>
 
@@ -9,6 +11,7 @@
 #include "cli/searchrequest.h"
 #include "panel/model/booktotals.h"
 #include "panel/model/listingrows.h"
+#include "panel/model/pagemargin.h"
 #include "panel/model/tablewriter.h"
 
 namespace {
@@ -19,6 +22,7 @@ struct SearchCommand {
     SearchRequest search;
     bool raw = false;
     bool byBook = false;
+    bool leaf = false;  // a leaf column: each result page's leaf, read from the store
     Output output = Output::kTable;
     CTableWriter::Format format = CTableWriter::Format::kTsv;
 };
@@ -36,6 +40,8 @@ int ParseArguments(const std::vector<std::string>& args, SearchCommand& command)
             command.output = Output::kJson;
         } else if (arg == "--by-book") {
             command.byBook = true;
+        } else if (arg == "--leaf") {
+            command.leaf = true;
         } else if (arg == "--format" && i + 1 < args.size()) {
             const std::string& name = args[++i];
             if (name == "json") {
@@ -96,10 +102,28 @@ void WriteHead(const CTableWriter& writer, CTableWriter::Format format, const CL
     std::fputs(CListingRows::TotalsLine(model.Results().size(), model.TotalHits()).c_str(), stdout);
 }
 
-void PrintEntries(const CLibraryModel& model, CTableWriter::Format format) {
+// The leaves of the listed pages, each read from its collection's store when first asked.
+class CLeaves {
+public:
+    explicit CLeaves(const CLibraryModel& model) : m_model(model) {}
+    const std::u16string* Of(const SearchNodeTag& entry) {
+        std::unique_ptr<CPageMargins>& margins = m_margins[entry.collection];
+        if (!margins)
+            margins = std::make_unique<CPageMargins>(
+                m_model.Collection(size_t(entry.collection)).Model().Index().GetFileList());
+        return &margins->Of(entry.page).leaf;
+    }
+
+private:
+    const CLibraryModel& m_model;
+    std::map<int, std::unique_ptr<CPageMargins>> m_margins;
+};
+
+void PrintEntries(const CLibraryModel& model, CTableWriter::Format format, CLeaves* leaves) {
     const CTableWriter writer(format);
-    WriteHead(writer, format, model, CListingRows::EntryColumns(model.IsLibrary()));
-    for (const SearchNodeTag& e : model.Results()) writer.WriteRow(CListingRows::EntryRow(e, Column(model, e.collection)));
+    WriteHead(writer, format, model, CListingRows::EntryColumns(model.IsLibrary(), leaves != nullptr));
+    for (const SearchNodeTag& e : model.Results())
+        writer.WriteRow(CListingRows::EntryRow(e, Column(model, e.collection), leaves ? leaves->Of(e) : nullptr));
 }
 
 void PrintBooks(const CLibraryModel& model, CTableWriter::Format format) {
@@ -116,7 +140,7 @@ nlohmann::ordered_json JsonObject(const CLibraryModel& model, int collection) {
     return object;
 }
 
-void PrintJson(const CLibraryModel& model, bool byBook) {
+void PrintJson(const CLibraryModel& model, bool byBook, CLeaves* leaves) {
     nlohmann::ordered_json results = nlohmann::ordered_json::array();
     if (byBook) {
         for (const CBookTotals::Book& book : model.BookTotals()) {
@@ -134,6 +158,7 @@ void PrintJson(const CLibraryModel& model, bool byBook) {
             object["book"] = cli::Utf8(e.bookName);
             object["volume"] = cli::Utf8(e.volumeName);
             object["pageInVolume"] = e.pageInVolume;
+            if (leaves) object["leaf"] = cli::Utf8(*leaves->Of(e));
             object["page"] = e.page;
             object["hits"] = e.hitCount;
             results.push_back(std::move(object));
@@ -153,11 +178,13 @@ int RunSearchCommand(const std::filesystem::path& dataFolder, const std::vector<
     CLibraryModel model(&notifier);
     if (command.raw) return SearchRaw(dataFolder, command.search, model);
     if (const int status = RunSearch(dataFolder, command.search, model); status != cli::kExitOk) return status;
+    CLeaves margins(model);
+    CLeaves* leaves = command.leaf ? &margins : nullptr;
     if (command.output == Output::kJson)
-        PrintJson(model, command.byBook);
+        PrintJson(model, command.byBook, leaves);
     else if (command.byBook)
         PrintBooks(model, command.format);
     else
-        PrintEntries(model, command.format);
+        PrintEntries(model, command.format, leaves);
     return SearchedStatus(model);
 }

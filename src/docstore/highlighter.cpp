@@ -18,7 +18,7 @@
 #include "docstore/filelist.h"
 #include "docstore/htmlentity.h"
 #include "docstore/pagetemplate.h"
-#include "docstore/punctuation.h"
+#include "base/punctuation.h"
 #include "docstore/scantext.h"
 
 namespace {

@@ -11,7 +11,7 @@
 #include "base/codeconverter.h"
 #include "docstore/filelist.h"
 #include "docstore/pagetemplate.h"
-#include "docstore/punctuation.h"
+#include "base/punctuation.h"
 #include "docstore/renderscope.h"
 
 namespace {

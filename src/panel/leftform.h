@@ -14,6 +14,7 @@
 
 #include <cstdint>
 #include <initializer_list>
+#include <memory>
 #include <optional>
 #include <string_view>
 #include <vector>
@@ -23,9 +24,12 @@
 #include "index/index.h"
 #include "panel/model/librarymodel.h"
 #include "panel/model/listpager.h"
+#include "panel/model/pagelocator.h"
+#include "panel/model/readinghistory.h"
 #include "panel/model/searchmodel.h"
 #include "panel/model/searchnodetag.h"
 #include "panel/model/tocmodel.h"
+#include "panel/readingsource.h"
 #include "panel/researchsource.h"
 #include "panel/searchpanel.h"
 #include "panel/sinknotifier.h"
@@ -44,7 +48,7 @@ class QTabWidget;
 class QTreeWidget;
 class QTreeWidgetItem;
 
-class CLeftForm : public CSearchPanel, public CResearchSource {
+class CLeftForm : public CSearchPanel, public CResearchSource, public CReadingSource {
     Q_OBJECT
 
 public:
@@ -86,6 +90,22 @@ public:
     std::vector<CBookTotals::Book> GetBookTotals() const override { return m_Library.BookTotals(); }
     void OpenHit(int collection, int page, int anchor) override;
     void SearchInRange(int collection, int record) override;
+
+    // The reading aids' view of the collection and the reading position
+    // (leftformreading.cpp).
+    CReadingSource* GetReadingSource() override { return this; }
+    // In a library they are those of the collection read.
+    CPageLocator* GetPageLocator() override { return PagesOf(m_nCurCollection); }
+    CPageLocator* GetPageLocatorOf(int collection) override { return PagesOf(collection); }
+    const std::vector<std::vector<uint32_t>>& GetVariantGroups() const override;
+    QString GetCollectionFolder() const override;
+    int GetShownPage() const override { return m_nShownPage; }
+    bool ShowPage(int page) override;
+    bool CanGoBack() const override { return m_History.CanGoBack(); }
+    bool CanGoForward() const override { return m_History.CanGoForward(); }
+    void GoBack() override;
+    void GoForward() override;
+    void SearchFor(const QString& keyword) override;
 
     // Table of contents. The tree's selection makes its entry the search range;
     // an entry without sub-entries also becomes the volume read, from its first page.
@@ -211,6 +231,14 @@ private:
     void ReportReadingState();
     void Message(const char* text);
 
+    // The reading history: the page just shown, and a page of it shown again.
+    void RecordPageShown(const LibraryPlace& volume, int printedPage, int page);
+    void RecordHitPageShown(int collection, int page);
+    // A collection's pages placed by its outline, made when first asked; null
+    // when its table of contents or index cannot be opened.
+    CPageLocator* PagesOf(int collection);
+    void ShowHistoryEntry(const HistoryEntry* entry);
+
     static bool WritePageFile(const QString& path, std::string_view bytes);
     // The result file shown at hit hit: "windows1.html#0003".
     QString HitAddress(int hit) const;
@@ -246,6 +274,13 @@ private:
     int m_nHitCount = 0;
     int m_nCurrentHit = 0;
     bool m_bHitPageShown = false;  // the reader shows that page; no other was shown since
+
+    // The reading aids: each collection's pages placed by its outline (by
+    // collection, made when first asked), the page shown and the pages shown before.
+    std::vector<std::unique_ptr<CPageLocator>> m_Pages;
+    int m_nShownPage = -1;        // in the store of the collection read; -1 while the reader shows none
+    CReadingHistory m_History;
+    bool m_bReplaying = false;    // a page of the history is being shown again
 
     // Page files in the temporary folder.
     QString m_strTocFile;

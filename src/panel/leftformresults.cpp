@@ -95,6 +95,7 @@ void CLeftForm::OpenHitPage(int collection, int page, int anchor) {
     m_bHitPageShown = true;
     m_bAltFile = !m_bAltFile;
     ReadOnFrom(collection, page);
+    RecordHitPageShown(collection, page);
     ReportReadingState();
 }
 

@@ -39,6 +39,7 @@ LibraryRange RangeOf(const QTreeWidgetItem* item) {
 QTreeWidgetItem* NewItem(const QString& text, int collection, int record) {
     auto* item = new QTreeWidgetItem;
     item->setText(0, text);
+    item->setToolTip(0, text);  // a name the tree cuts shows whole under the mouse
     item->setIcon(0, NodeIcon());
     item->setData(0, kRecordRole, record);
     item->setData(0, kCollectionRole, collection);
@@ -232,9 +233,12 @@ void CLeftForm::ShowPage(const LibraryPlace& volume, int useOwnPage, int printed
     }
     if (!found) {
         m_Services.pReader->Navigate2(QString::fromLatin1(kBlankLocation));
+        m_nShownPage = -1;
         return;
     }
-    if (WritePageFile(m_strTocFile, html)) m_Services.pReader->Navigate2(m_strTocFile);
+    if (!WritePageFile(m_strTocFile, html)) return;
+    m_Services.pReader->Navigate2(m_strTocFile);
+    RecordPageShown(volume, printedPage, page);
 }
 
 // A top node counts as missing in the volume steps' walk.
@@ -299,6 +303,9 @@ bool CLeftForm::OpenData(const QString& folder) {
     m_nCurrentHit = 0;
     m_bHitPageShown = false;
     m_strResultFile.clear();
+    m_Pages.clear();
+    m_nShownPage = -1;
+    m_History = CReadingHistory();
     m_Services.pReader->Navigate2(QString::fromLatin1(kBlankLocation));
     m_Services.pPageControls->SetSliderRange(0, 0);
     m_Services.pPageControls->SetSliderPos(0);

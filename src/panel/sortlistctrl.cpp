@@ -52,6 +52,8 @@ void CSortListCtrl::SetColumns(const QStringList& headers) {
 void CSortListCtrl::AddRow(const QStringList& texts, int itemData, int collection) {
     auto* item = new CSortListItem(texts);
     item->setData(0, kItemDataRole, itemData);
+    // A name the column cuts ("荀子（…") shows whole under the mouse.
+    for (int column = 0; column < texts.size(); ++column) item->setToolTip(column, texts[column]);
     item->setData(0, kCollectionRole, collection);
     addTopLevelItem(item);
 }

@@ -19,6 +19,7 @@
 #include <QTest>
 #include <QTreeWidget>
 
+#include "app/bookmarkstore.h"
 #include "app/bookview.h"
 #include "app/commandids.h"
 #include "app/concordancedock.h"
@@ -31,6 +32,7 @@
 #include "guifixture.h"
 #include "libraryfixture.h"
 #include "panel/leftform.h"
+#include "panel/readingsource.h"
 #include "panel/sortlistctrl.h"
 #include "recordingmessagesink.h"
 
@@ -208,7 +210,8 @@ private slots:
         QCOMPARE(Results()->RowCount(), 2);
     }
 
-    // The export's rows open with their collection, as the command line's do.
+    // The export's rows open with their collection, as the command line's do,
+    // and carry each page's leaf, read from its own collection.
     void exportCarriesTheCollection() {
         Search(QStringLiteral("學而"));
         const QString path = QDir(m_Folder.path()).filePath(QStringLiteral("results.csv"));
@@ -219,8 +222,36 @@ private slots:
         m_pFrame->SetExportDialog(std::make_unique<CFixedExportDialog>(choice));
         m_pFrame->GetAction(ID_FILE_EXPORT)->trigger();
         const QStringList lines = ReadText(path).split(QStringLiteral("\r\n"));
-        QCOMPARE(lines.value(0), QStringLiteral("collection,category,book,volume,pageInVolume,page,hits"));
-        QCOMPARE(lines.value(3), QStringLiteral("乙集,集部,詩,風,1,0,1"));
+        QCOMPARE(lines.value(0), QStringLiteral("collection,category,book,volume,pageInVolume,leaf,page,hits"));
+        QCOMPARE(lines.value(3), QStringLiteral("乙集,集部,詩,風,1,,0,1"));
+    }
+
+    // The reading aids follow the collection read: back returns from a page
+    // of the second collection to the first collection's, the go-to places
+    // pages of the collection read, and a bookmark is kept under that
+    // collection's own folder.
+    void readingAidsFollowTheCollectionRead() {
+        Tree()->expandAll();
+        Tree()->setCurrentItem(Panel()->GetTreeItem(0, 4));  // 甲集 > 為政
+        QVERIFY(m_pFrame->GetRightPane()->toPlainText().contains(QStringLiteral("為政以德")));
+        m_pFrame->GetAction(ID_NEXT_VOLUME)->trigger();
+        QCOMPARE(Panel()->GetCurrentCollection(), 1);
+        CReadingSource* reading = Panel()->GetReadingSource();
+        QVERIFY(reading->GetPageLocator() == reading->GetPageLocatorOf(1));
+        QVERIFY(reading->GetPageLocatorOf(0) != reading->GetPageLocatorOf(1));
+        QCOMPARE(reading->GetCollectionFolder(), QString::fromStdString((Library() / "02-yi").string()));
+        m_pFrame->SetTextAsker([](const QString&, const QString&, const QString&) { return QString(); });
+        m_pFrame->GetAction(ID_BOOKMARK_ADD)->trigger();
+        QCOMPARE(CBookmarkStore(reading->GetCollectionFolder()).GetBookmarks().size(), size_t(1));
+        QCOMPARE(CBookmarkStore(QString::fromStdString((Library() / "01-jia").string())).GetBookmarks().size(), size_t(0));
+        QVERIFY(m_pFrame->GetAction(ID_HISTORY_BACK)->isEnabled());
+        m_pFrame->GetAction(ID_HISTORY_BACK)->trigger();
+        QCOMPARE(Panel()->GetCurrentCollection(), 0);
+        QCOMPARE(Panel()->GetCurrentNode(), 4);
+        QVERIFY(m_pFrame->GetRightPane()->toPlainText().contains(QStringLiteral("為政以德")));
+        m_pFrame->GetAction(ID_HISTORY_FORWARD)->trigger();
+        QCOMPARE(Panel()->GetCurrentCollection(), 1);
+        QVERIFY(m_pFrame->GetRightPane()->toPlainText().contains(QStringLiteral("關關雎鳩")));
     }
 
     // A click on "書名" lists every entry in text order, from the first list page.

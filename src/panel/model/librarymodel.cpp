@@ -4,7 +4,7 @@
 #include <climits>
 #include <map>
 
-#include "docstore/punctuation.h"
+#include "base/punctuation.h"
 #include "index/notifier.h"
 #include "panel/model/libraryfolder.h"
 #include "panel/model/searchpool.h"

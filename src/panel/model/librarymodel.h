@@ -91,6 +91,8 @@ public:
     const ContentsNodeTag* RangeNode(size_t collection, const LibraryRange& range);
 
     const std::u16string& Keyword() const { return m_Keyword; }
+    // The options of the last search, or of the keyword given to UseKeyword.
+    const Options& SearchedOptions() const { return m_Options; }
     const std::vector<SearchNodeTag>& Results() const { return m_Results; }
     const std::optional<LibraryRange>& SearchedRange() const { return m_SearchedRange; }
     int TotalHits() const { return m_nTotalHits; }

@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "docstore/punctuation.h"
+#include "base/punctuation.h"
 #include "docstore/storeformat.h"
 #include "index/notifier.h"
 #include "panel/model/resultbuilder.h"
