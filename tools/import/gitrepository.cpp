@@ -149,12 +149,17 @@ CGitRepository::CGitRepository(fs::path folder, std::vector<std::string>& notes)
     std::error_code error;
     const fs::path dotGit = m_folder / ".git";
     m_gitDir = "--git-dir=" + (fs::exists(dotGit, error) ? dotGit : m_folder).string();
-    const std::string listing = Git({"for-each-ref", "--format=%(refname)", "refs/heads/", "refs/remotes/origin/"}, kMaxListing);
+    const std::string listing =
+        Git({"for-each-ref", "--format=%(objectname) %(refname)", "refs/heads/", "refs/remotes/origin/"}, kMaxListing);
     for (size_t at = 0; at < listing.size();) {
         size_t end = listing.find('\n', at);
         if (end == std::string::npos) end = listing.size();
-        const std::string_view ref = std::string_view(listing).substr(at, end - at);
+        const std::string_view line = std::string_view(listing).substr(at, end - at);
         at = end + 1;
+        const size_t space = line.find(' ');
+        if (space == std::string_view::npos || !IsObjectId(line.substr(0, space))) continue;
+        const std::string_view commit = line.substr(0, space);
+        const std::string_view ref = line.substr(space + 1);
         const bool local = ref.starts_with(kLocalBranches);
         if (!local && !ref.starts_with(kRemoteBranches)) continue;
         const std::string_view name = ref.substr(local ? kLocalBranches.size() : kRemoteBranches.size());
@@ -165,8 +170,9 @@ CGitRepository::CGitRepository(fs::path folder, std::vector<std::string>& notes)
             continue;
         }
         // A clone's own branch comes before the remote one of the same name.
-        auto [it, inserted] = m_refs.emplace(std::string(name), std::string(ref));
-        if (!inserted && local) it->second = std::string(ref);
+        const Ref taken{std::string(ref), std::string(commit)};
+        auto [it, inserted] = m_refs.emplace(std::string(name), taken);
+        if (!inserted && local) it->second = taken;
     }
 }
 
@@ -179,7 +185,7 @@ std::vector<std::string> CGitRepository::Branches() const {
 std::vector<CGitRepository::File> CGitRepository::Files(const std::string& branch) const {
     const auto ref = m_refs.find(branch);
     if (ref == m_refs.end()) throw CImportError(m_folder.string() + ": no branch " + branch);
-    const std::string listing = Git({"ls-tree", "-z", "-l", "--full-tree", ref->second}, kMaxListing);
+    const std::string listing = Git({"ls-tree", "-z", "-l", "--full-tree", ref->second.name}, kMaxListing);
     std::vector<File> files;
     // "<mode> <type> <object> <size>\t<name>\0" per entry.
     for (size_t at = 0; at < listing.size();) {
@@ -226,4 +232,63 @@ std::string CGitRepository::Git(const std::vector<std::string>& args, size_t max
                            (result.err.empty() ? std::string() : ": " + FirstLine(result.err)));
     if (result.outTooLong) throw CImportError(m_folder.string() + ": git " + args[0] + " wrote more than expected");
     return std::move(result.out);
+}
+
+const std::string& CGitRepository::Commit(const std::string& branch) const {
+    const auto ref = m_refs.find(branch);
+    if (ref == m_refs.end()) throw CImportError(m_folder.string() + ": no branch " + branch);
+    return ref->second.commit;
+}
+
+std::string CGitRepository::ReadPath(const std::string& branch, const std::string& path) const {
+    const auto ref = m_refs.find(branch);
+    if (ref == m_refs.end()) throw CImportError(m_folder.string() + ": no branch " + branch);
+    const bool plain = !path.empty() && path.size() <= 256 && std::all_of(path.begin(), path.end(), [](char c) {
+        return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '_' || c == '-' ||
+               c == '.' || c == '/';
+    });
+    if (!plain || path.front() == '/' || path.front() == '-' || path.find("..") != std::string::npos ||
+        path.find("//") != std::string::npos)
+        throw CImportError(m_folder.string() + ": \"" + path.substr(0, 64) + "\" is not a path to read");
+    return Git({"cat-file", "blob", ref->second.name + ":" + path}, kMaxFileBytes);
+}
+
+bool CGitRepository::FetchBranches(const std::string& source, const fs::path& folder) {
+    // A stalled transfer fails after a minute instead of hanging the run.
+    const std::vector<std::string> fetch = {"-c", "http.lowSpeedLimit=1000", "-c", "http.lowSpeedTime=60", "fetch",
+                                            "--prune", "--no-tags", "--quiet", "--", source, "+refs/heads/*:refs/heads/*"};
+    const auto run = [&](const fs::path& gitDir, const std::vector<std::string>& args) {
+        std::vector<std::string> command = {"git", "--git-dir=" + gitDir.string()};
+        command.insert(command.end(), args.begin(), args.end());
+        RunResult result = RunGit(command, kMaxListing);
+        if (result.status != 0)
+            throw CImportError("git " + std::string(args[0] == "-c" ? "fetch" : args[0]) + " failed" +
+                               (result.err.empty() ? std::string() : ": " + FirstLine(result.err)));
+        return std::move(result.out);
+    };
+    const std::vector<std::string> listRefs = {"for-each-ref", "--format=%(objectname) %(refname)", "refs/heads/"};
+    std::error_code error;
+    if (IsRepository(folder)) {
+        const std::string before = run(folder, listRefs);
+        run(folder, fetch);
+        return run(folder, listRefs) != before;
+    }
+    if (fs::exists(folder, error)) throw CImportError(folder.string() + ": exists and is not a repository");
+    const fs::path partial = folder.parent_path() / ("." + folder.filename().string() + ".partial");
+    fs::remove_all(partial, error);
+    RunResult made = RunGit({"git", "init", "--bare", "--quiet", "--template=", "--", partial.string()}, kMaxListing);
+    if (made.status != 0)
+        throw CImportError(partial.string() + ": git init failed" + (made.err.empty() ? std::string() : ": " + FirstLine(made.err)));
+    try {
+        run(partial, fetch);
+    } catch (...) {
+        fs::remove_all(partial, error);
+        throw;
+    }
+    fs::rename(partial, folder, error);
+    if (error) {
+        fs::remove_all(partial, error);
+        throw CImportError(folder.string() + ": cannot put the fetched repository in place");
+    }
+    return true;
 }

@@ -42,6 +42,8 @@ public:
     // The branch names taken, in byte order.
     std::vector<std::string> Branches() const;
     bool HasBranch(const std::string& name) const { return m_refs.count(name) != 0; }
+    // The commit a branch Branches gave points at (its object id).
+    const std::string& Commit(const std::string& branch) const;
 
     // The regular files at the top of branch (no folders, no links). Raises
     // CImportError for a branch it does not have or when git fails.
@@ -49,6 +51,18 @@ public:
     // The bytes of a file Files gave. Raises CImportError when git fails or the
     // file is larger than kMaxFileBytes.
     std::string Read(const File& file) const;
+    // The bytes of the file at path (letters, digits, "_", "-", "." and "/"
+    // between names, as "KR/KR3a.txt") in branch. Raises CImportError when the
+    // branch or the file is missing, the path is not such a one, or git fails.
+    std::string ReadPath(const std::string& branch, const std::string& path) const;
+
+    // Makes folder a bare copy of the branches of the repository at source (a
+    // URL, or an absolute path to a repository), or brings an existing copy
+    // up to date: branches fetched, those source no longer has removed. A new
+    // copy is fetched into a hidden folder beside folder and renamed into
+    // place, so folder is either a whole copy or absent. Returns whether any
+    // branch changed. Raises CImportError, with git's message, when git fails.
+    static bool FetchBranches(const std::string& source, const std::filesystem::path& folder);
 
 private:
     // Runs git on the repository with args; its standard output. Raises
@@ -57,5 +71,9 @@ private:
 
     std::filesystem::path m_folder;
     std::string m_gitDir;                       // "--git-dir=…"
-    std::map<std::string, std::string> m_refs;  // branch name -> its full ref
+    struct Ref {
+        std::string name;    // the full ref
+        std::string commit;  // its object id
+    };
+    std::map<std::string, Ref> m_refs;  // branch name -> its ref
 };

@@ -93,7 +93,7 @@ std::vector<CKanripoImporter::ListedText> CKanripoImporter::ListTexts() const {
         // A clone is read from its branches only when they are asked for.
         std::error_code error;
         if (CGitRepository::IsRepository(folder) && (m_editions || !fs::exists(folder / ".git", error))) {
-            ListRepository(folder, texts);
+            ListRepository(folder, m_editions.value_or(EditionSelection{true, {}}), texts);
             continue;
         }
         const CKanripoText text(folder);
@@ -103,11 +103,11 @@ std::vector<CKanripoImporter::ListedText> CKanripoImporter::ListTexts() const {
     return texts;
 }
 
-void CKanripoImporter::ListRepository(const fs::path& folder, std::vector<ListedText>& texts) const {
+void CKanripoImporter::ListRepository(const fs::path& folder, const EditionSelection& selection,
+                                      std::vector<ListedText>& texts) const {
     std::vector<std::string> notes;
     const auto repository = std::make_shared<const CGitRepository>(folder, notes);
     for (const std::string& note : notes) m_warn(note);
-    const EditionSelection selection = m_editions.value_or(EditionSelection{true, {}});
     std::vector<std::string> branches;
     if (selection.all)
         for (const std::string& branch : repository->Branches())
@@ -173,6 +173,33 @@ ImportTotals CKanripoImporter::Run(CSourceWriter& writer) {
             if (text.division == divisions[c]) WriteBook(writer, folder, ++number, count, text, totals);
     }
     totals.categories = divisions.size();
+    return totals;
+}
+
+ImportTotals CKanripoImporter::RunCategories(CSourceWriter& writer, const std::string& headerText,
+                                             const std::vector<TextCategory>& categories) {
+    std::vector<std::vector<ListedText>> listed(categories.size());
+    size_t records = categories.size();
+    for (size_t c = 0; c < categories.size(); ++c) {
+        for (const RepositoryText& text : categories[c].texts) {
+            for (const std::string& branch : text.branches)
+                if (!CGitRepository::IsBranchName(branch))
+                    throw CImportError(text.repository.string() + ": \"" + branch.substr(0, 64) + "\" is not a branch name");
+            ListRepository(text.repository, EditionSelection{false, text.branches}, listed[c]);
+        }
+        for (const ListedText& text : listed[c]) records += 1 + text.files;
+    }
+    if (records > size_t(tocformat::kMaxRecords))
+        throw CImportError("the texts need " + std::to_string(records) + " table-of-contents records; at most " +
+                           std::to_string(tocformat::kMaxRecords) + " fit");
+    writer.WriteHeader(1, headerText);
+    ImportTotals totals;
+    for (size_t c = 0; c < categories.size(); ++c) {
+        const std::string folder =
+            CSourceWriter::PrefixedName(c + 1, categories.size(), CSourceText::FileNamePart(categories[c].name));
+        for (size_t b = 0; b < listed[c].size(); ++b) WriteBook(writer, folder, b + 1, listed[c].size(), listed[c][b], totals);
+    }
+    totals.categories = categories.size();
     return totals;
 }
 

@@ -44,6 +44,23 @@ public:
     // or into a new category after them.
     ImportTotals Add(CSourceWriter& writer, std::vector<WrittenCategory>& categories);
 
+    // A category of texts given by the caller: its name, and for each text
+    // its repository and the branches to import, in that order.
+    struct RepositoryText {
+        std::filesystem::path repository;
+        std::vector<std::string> branches;
+    };
+    struct TextCategory {
+        std::string name;
+        std::vector<RepositoryText> texts;
+    };
+    // Writes a whole source tree with headerText and the categories given,
+    // in their order, each text's books in the order of its branches (the
+    // constructor's texts and editions are not used). Raises CImportError as
+    // Run does.
+    ImportTotals RunCategories(CSourceWriter& writer, const std::string& headerText,
+                               const std::vector<TextCategory>& categories);
+
     // The division's name: from the catalogue when there is one, else the
     // repository's own (經部, 史部, 子部, 集部, 道部, 佛部).
     std::string DivisionName(int division) const;
@@ -61,7 +78,8 @@ private:
     };
 
     std::vector<ListedText> ListTexts() const;
-    void ListRepository(const std::filesystem::path& folder, std::vector<ListedText>& texts) const;
+    void ListRepository(const std::filesystem::path& folder, const EditionSelection& selection,
+                        std::vector<ListedText>& texts) const;
     // Categories of the listed texts' divisions, in code order, and the check
     // that their records (with extraRecords) fit in the table of contents.
     std::vector<int> Divisions(const std::vector<ListedText>& texts, size_t extraRecords) const;
