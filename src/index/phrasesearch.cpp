@@ -3,6 +3,7 @@
 // reaches the occurrences are aligned by position.
 #include <algorithm>
 #include <array>
+#include <bit>
 #include <cstdint>
 #include <numeric>
 #include <optional>
@@ -14,6 +15,7 @@
 #include "docstore/scopetext.h"
 #include "index/index.h"
 #include "index/indexformat.h"
+#include "index/pairformat.h"
 #include "index/searchscope.h"
 #include "index/wordplan.h"
 
@@ -175,9 +177,44 @@ void MatchPositions(WordPlan& plan, uint32_t page, std::vector<uint32_t>& pages,
     }
 }
 
+constexpr uint32_t kNoPage = UINT32_MAX;
+
+// The first page from page on whose bit is set; kNoPage when none is.
+[[gnu::always_inline]] inline uint32_t FirstPageFrom(const std::vector<uint64_t>& bits, uint32_t page) {
+    size_t word = page / 64;
+    if (word >= bits.size()) return kNoPage;
+    uint64_t set = bits[word] & (~uint64_t(0) << (page % 64));
+    while (set == 0) {
+        if (++word == bits.size()) return kNoPage;
+        set = bits[word];
+    }
+    return uint32_t(word * 64 + size_t(std::countr_zero(set)));
+}
+
+// Brings a list of a link to target: false (and the list no longer read)
+// when it ends first; else page is lowered to the list's page when that is lower.
+[[gnu::always_inline]] inline void BringLinkList(CPostingList& list, bool& has, uint32_t target, uint32_t& page) {
+    if (!has) return;
+    if (!list.SkipTo(target)) {
+        has = false;
+        return;
+    }
+    page = std::min(page, list.Page());
+}
+
+// The first page from target on that either list of link holds; false when
+// both have ended.
+[[gnu::always_inline]] inline bool LinkPage(LinkWalk& link, uint32_t target, uint32_t& page) {
+    page = UINT32_MAX;
+    BringLinkList(link.side, link.hasSide, target, page);
+    BringLinkList(link.apart, link.hasApart, target, page);
+    return link.hasSide || link.hasApart;
+}
+
 // The pages every character's list holds (and that are candidates, when
-// there are candidates), in ascending order, each matched by position. The
-// lists are brought to a target page rarest first: a list that lands beyond
+// there are candidates, and that a list of each link holds), in ascending
+// order, each matched by position. The lists are brought to a target page
+// rarest first (the links before the characters): a list that lands beyond
 // the target raises it at once, so the long lists move only when the short
 // ones agree. Which lists move first changes nothing but the work.
 void WalkPages(WordPlan& plan, std::vector<uint32_t>& pages, std::vector<uint32_t>& counts) {
@@ -205,13 +242,45 @@ void WalkPages(WordPlan& plan, std::vector<uint32_t>& pages, std::vector<uint32_
             target = (*candidates)[nextCandidate];
         }
         if (target >= plan.pageCount) return;
+        for (size_t l = 0; l < plan.linkCount; ++l) {
+            uint32_t page;
+            if (!LinkPage(plan.links[l], target, page)) return;
+            if (page > target) {
+                target = page;
+                agreed = false;
+                break;
+            }
+        }
+        if (!agreed) continue;
         for (size_t k = 0; k < n; ++k) {
             CPostingList& list = plan.chars[order[k]].list;
+            // A list with page bits answers without moving.
+            if (const std::vector<uint64_t>* bits = list.PageBits()) {
+                const uint32_t page = FirstPageFrom(*bits, target);
+                if (page == kNoPage) return;
+                if (page > target) {
+                    target = page;
+                    agreed = false;
+                    break;
+                }
+                continue;
+            }
             if (!list.SkipTo(target)) return;
             if (list.Page() > target) {
                 target = list.Page();
                 agreed = false;
                 break;
+            }
+        }
+        if (!agreed) continue;
+        // Every list is on the page: those that said so by their bits move there now.
+        for (size_t k = 0; k < n && agreed; ++k) {
+            CPostingList& list = plan.chars[order[k]].list;
+            if (!list.PageBits()) continue;
+            if (!list.SkipTo(target)) return;
+            if (list.Page() > target) {
+                target = list.Page();
+                agreed = false;
             }
         }
         if (!agreed) continue;
@@ -243,19 +312,25 @@ uint32_t CIndex::EstimateWordCost(std::u16string_view word, bool useVariants) co
     uint32_t cheapest = UINT32_MAX;
     for (size_t k = 0; k < normalised.size(); ++k) {
         if (normalised[k] == u'*' || normalised[k] == u'?' || normalised[k] == u'\uFF1F') continue;
-        const int32_t firstBlock = m_Files.FirstBlocks()[size_t(CharNumberAt(normalised, k, useVariants))];
-        if (firstBlock == -1) return 0;
-        // The blocks of the list, as far as the chain table tells and at most a bound.
-        uint32_t blocks = 1;
-        const std::vector<uint32_t>& chain = m_Files.BlockChain();
-        for (uint32_t b = uint32_t(firstBlock); blocks < kCostBlockBound && b < chain.size(); ++blocks) b = chain[b];
+        const uint32_t blocks = EstimateListCost(CharNumberAt(normalised, k, useVariants));
+        if (blocks == 0) return 0;
         cheapest = std::min(cheapest, blocks);
     }
     return cheapest == UINT32_MAX ? 0 : cheapest;
 }
 
+uint32_t CIndex::EstimateListCost(int32_t number) const {
+    const int32_t firstBlock = m_Files.FirstBlocks()[size_t(number)];
+    if (firstBlock == -1) return 0;
+    // The blocks of the list, as far as the chain table tells and at most a bound.
+    uint32_t blocks = 1;
+    const std::vector<uint32_t>& chain = m_Files.BlockChain();
+    for (uint32_t b = uint32_t(firstBlock); blocks < kCostBlockBound && b < chain.size(); ++blocks) b = chain[b];
+    return blocks;
+}
+
 void CIndex::FindPhrase(std::u16string_view word, bool useVariants, const std::vector<uint32_t>* candidates,
-                        std::vector<uint32_t>& pages, std::vector<uint32_t>& counts) const {
+                        std::vector<uint32_t>& pages, std::vector<uint32_t>& counts, bool questionAsCharacter) const {
     if (!m_bOpen) return;
     const std::u16string normalised =
         NormaliseWord(m_bIgnorePunctuation ? std::u16string_view(punctuation::WithoutPunctuation(word)) : word);
@@ -272,7 +347,7 @@ void CIndex::FindPhrase(std::u16string_view word, bool useVariants, const std::v
             termBegin = plan.charCount;
             continue;
         }
-        if (unit == u'?' || unit == u'\uFF1F') {
+        if (unit == u'?' || (unit == u'\uFF1F' && !questionAsCharacter)) {
             ++offset;
             continue;
         }
@@ -291,6 +366,7 @@ void CIndex::FindPhrase(std::u16string_view word, bool useVariants, const std::v
         for (size_t i = 0; i < plan.charCount; ++i) plan.chars[i].list.UseSkipTable(&SkipTableOf(numbers[i]));
     }
     if (!m_bIgnorePunctuation && m_Pairs.IsOpen()) AddPairWalks(plan, numbers);
+    if (m_bIgnorePunctuation && m_SpacedPairs.IsOpen() && plan.charCount > 1) AddLinks(plan, numbers);
     plan.length = offset;
     plan.pageCount = uint32_t(m_FileList.GetPageCount());
     std::optional<CScopeText> text;  // of the page the matching that ignores punctuation asked for last
@@ -323,6 +399,66 @@ const CPostingList::SkipTable& CIndex::SkipTableOf(const CPairIndex::PairList& p
         found->second = CPostingList::BuildSkipTable(m_Pairs.Source(), pair.block, pair.lastPage,
                                                      uint32_t(m_FileList.GetPageCount()), pair.offset);
     return found->second;
+}
+
+const CPostingList::SkipTable& CIndex::SpacedSkipTableOf(const CPairIndex::PairList& pair) const {
+    const auto [found, isNew] = m_SpacedSkipTables.try_emplace(pair.id);
+    if (isNew)
+        found->second = CPostingList::BuildSkipTable(m_SpacedPairs.Source(), pair.block, pair.lastPage,
+                                                     uint32_t(m_FileList.GetPageCount()), pair.offset);
+    return found->second;
+}
+
+void CIndex::AddLinks(WordPlan& plan, const std::array<int32_t, kMaxChars>& numbers) const {
+    struct Candidate {
+        CPairIndex::Lookup side, apart;
+        size_t second;
+        uint64_t pages;
+    };
+    std::vector<Candidate> candidates;
+    for (size_t t = 0; t < plan.termCount; ++t) {
+        for (size_t i = plan.terms[t].begin + 1; i < plan.terms[t].end; ++i) {
+            if (plan.chars[i].wordOffset != plan.chars[i - 1].wordOffset + 1) continue;
+            const CPairIndex::Lookup side = m_Pairs.Look(numbers[i - 1], numbers[i], m_Files);
+            const CPairIndex::Lookup apart = m_SpacedPairs.Look(numbers[i - 1], numbers[i], m_Files);
+            // A pair the spaced index names but cannot give, or whose lists do
+            // not answer each other, tells nothing.
+            if (side.state == CPairIndex::Lookup::kUnusable || apart.state == CPairIndex::Lookup::kUnusable ||
+                (apart.flags & pairformat::kSpacedUnknown))
+                continue;
+            const bool alone = apart.state == CPairIndex::Lookup::kFound && (apart.flags & pairformat::kSpacedAlone);
+            if (alone ? side.state != CPairIndex::Lookup::kAbsent : side.state != CPairIndex::Lookup::kFound) continue;
+            uint64_t pages = 0;
+            for (const CPairIndex::Lookup* lookup : {&side, &apart})
+                if (lookup->state == CPairIndex::Lookup::kFound) pages += lookup->list.pages;
+            candidates.push_back({side, apart, i, pages});
+        }
+    }
+    if (candidates.size() > kMaxPairWalks) {
+        std::partial_sort(candidates.begin(), candidates.begin() + ptrdiff_t(kMaxPairWalks), candidates.end(),
+                          [](const Candidate& a, const Candidate& b) { return a.pages < b.pages; });
+        candidates.resize(kMaxPairWalks);
+    }
+    for (const Candidate& candidate : candidates) {
+        LinkWalk& link = plan.links[plan.linkCount++];
+        link.second = candidate.second;
+        if ((link.hasSide = candidate.side.state == CPairIndex::Lookup::kFound)) {
+            const CPairIndex::PairList& pair = candidate.side.list;
+            link.side.Start(m_Pairs.Source(), pair.block, pair.lastPage, pair.offset);
+            link.side.UseSkipTable(&SkipTableOf(pair));
+            link.hasSide = !link.side.Bad();
+        }
+        if ((link.hasApart = candidate.apart.state == CPairIndex::Lookup::kFound)) {
+            const CPairIndex::PairList& pair = candidate.apart.list;
+            link.apart.Start(m_SpacedPairs.Source(), pair.block, pair.lastPage, pair.offset);
+            link.apart.UseSkipTable(&SpacedSkipTableOf(pair));
+            link.hasApart = !link.apart.Bad();
+        }
+        // A list that cannot even start tells nothing of its pair.
+        if ((candidate.side.state == CPairIndex::Lookup::kFound && !link.hasSide) ||
+            (candidate.apart.state == CPairIndex::Lookup::kFound && !link.hasApart))
+            link = LinkWalk{}, --plan.linkCount;
+    }
 }
 
 void CIndex::AddPairWalks(WordPlan& plan, const std::array<int32_t, kMaxChars>& numbers) const {
