@@ -5,15 +5,18 @@
 #include "docstore/filelist.h"
 #include "panel/model/hitpagetext.h"
 
-CConcordance::CConcordance(std::vector<SearchNodeTag> results, PageRenderer render, int context)
-    : m_results(std::move(results)), m_render(std::move(render)), m_context(size_t(std::max(context, 0))) {}
+CConcordance::CConcordance(std::vector<SearchNodeTag> results, PageRenderer render, int context,
+                           std::optional<std::vector<uint32_t>> markable)
+    : m_results(std::move(results)), m_render(std::move(render)), m_context(size_t(std::max(context, 0))),
+      m_markable(std::move(markable)) {}
 
 size_t CConcordance::FetchMore(size_t count, std::vector<ConcordanceLine>& lines, size_t maxPages) {
     size_t appended = 0;
     size_t pagesRead = 0;
     while (appended < count && !AtEnd()) {
         if (m_pending.empty()) {
-            if (pagesRead++ == maxPages) break;
+            PassUnmarkable();
+            if (AtEnd() || pagesRead++ == maxPages) break;
             LoadNextPage();
             continue;
         }
@@ -22,6 +25,14 @@ size_t CConcordance::FetchMore(size_t count, std::vector<ConcordanceLine>& lines
         ++appended;
     }
     return appended;
+}
+
+// Moves past the entries whose pages the hit pages cannot mark.
+void CConcordance::PassUnmarkable() {
+    if (!m_markable) return;
+    while (m_nextResult < m_results.size() &&
+           !std::binary_search(m_markable->begin(), m_markable->end(), uint32_t(m_results[m_nextResult].page)))
+        ++m_nextResult;
 }
 
 void CConcordance::LoadNextPage() {

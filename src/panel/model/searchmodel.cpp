@@ -107,7 +107,11 @@ CConcordance::PageRenderer CSearchModel::HitPageRenderer() const {
 }
 
 CConcordance CSearchModel::Concordance(int context) const {
-    return CConcordance(m_Results, HitPageRenderer(), context);
+    // A result whose words the hit pages mark only on some of its pages reads those alone.
+    std::optional<std::vector<uint32_t>> markable;
+    if (std::vector<uint32_t> pages; m_Index.FindMarkablePages(m_Keyword, m_Options.variants, pages))
+        markable = std::move(pages);
+    return CConcordance(m_Results, HitPageRenderer(), context, std::move(markable));
 }
 
 std::vector<CBookTotals::Book> CSearchModel::BookTotals() const {
