@@ -361,22 +361,27 @@ TEST_F(SpacedPairIndexTest, FindsWhatTheListsAloneFind) {
     size_t found = 0;
     for (const Outcome& outcome : baseline[0]) found += !outcome.pages.empty();
     EXPECT_GE(found, std::size(kPunctuationQueries) - 2);
-    // With the pair index alone, or pairs kept by the usual selectivity.
+    // With the pair index alone, or pairs kept by a selectivity (which
+    // leaves spaced lists of pairs too common side by side on their own).
     fs::remove(SpacedPath());
     ExpectBaseline(false);
-    CTempDir selective;
-    WriterOptions options = WithPairs();
-    options.pairSelectivity = CPairIndexWriter::kSelectivity;
-    WriteBothCellCollection(selective.Path(), PunctuatedTexts(3), options, kGroups);
-    EXPECT_EQ(RunIgnoringPunctuation(selective.Path(), 0, std::nullopt), baseline[0]);
+    for (const uint32_t selectivity : {2u, 3u, CPairIndexWriter::kSelectivity}) {
+        CTempDir selective;
+        WriterOptions options = WithPairs();
+        options.pairSelectivity = selectivity;
+        WriteBothCellCollection(selective.Path(), PunctuatedTexts(3), options, kGroups);
+        EXPECT_EQ(RunIgnoringPunctuation(selective.Path(), 0, std::nullopt), baseline[0]) << selectivity;
+    }
 }
 
-TEST_F(SpacedPairIndexTest, WalksTheSpacedLists) {
-    // Every spaced list but those of pairs never side by side made one of no
-    // place on a page past the collection, the file sealed again: the links
-    // now rule out the places the lists alone find apart.
-    PairFileBytes file{ReadFileBytes(SpacedPath())};
-    ASSERT_GE(file.pairs(), 2u);
+// Every spaced list of some kind made one of no place on a page past the
+// collection, the file sealed again: the links now rule out the places the
+// lists alone find apart, so the search must differ. Returns how many lists
+// were changed. The kinds: the lists beside a pair's list, and (with a
+// selectivity that drops pairs common side by side) the lists of such pairs.
+size_t EmptySpacedLists(const fs::path& path, uint32_t flagsWanted) {
+    PairFileBytes file{ReadFileBytes(path)};
+    size_t changed = 0;
     std::string list;
     indexformat::AppendEntryHeader({indexformat::kMaxVarint - 1, 0}, list);
     const size_t offset = file.bytes.size() - file.DataStart();
@@ -384,7 +389,8 @@ TEST_F(SpacedPairIndexTest, WalksTheSpacedLists) {
     for (uint32_t i = 0; i < file.pairs(); ++i) {
         pairformat::PairEntry entry = pairformat::DecodePairEntry(
             reinterpret_cast<const unsigned char*>(file.bytes.data()) + file.PairEntry(i));
-        if (entry.flags & pairformat::kSpacedAlone) continue;
+        if (entry.flags != flagsWanted) continue;
+        ++changed;
         entry.offset = offset;
         entry.bytes = uint32_t(list.size());
         entry.checksum = pairformat::Checksum(list.data(), list.size());
@@ -395,8 +401,20 @@ TEST_F(SpacedPairIndexTest, WalksTheSpacedLists) {
         file.bytes.replace(file.PairEntry(i), encoded.size(), encoded);
     }
     file.Seal();
-    WriteFileBytes(SpacedPath(), file.bytes);
+    WriteFileBytes(path, file.bytes);
+    return changed;
+}
+
+TEST_F(SpacedPairIndexTest, WalksTheSpacedLists) {
+    EXPECT_GE(EmptySpacedLists(SpacedPath(), 0), 2u);
     EXPECT_NE(RunIgnoringPunctuation(with.Path(), 0, std::nullopt), baseline[0]);
+    CTempDir selective;
+    WriterOptions options = WithPairs();
+    options.pairSelectivity = 3;
+    WriteBothCellCollection(selective.Path(), PunctuatedTexts(3), options, kGroups);
+    ASSERT_EQ(RunIgnoringPunctuation(selective.Path(), 0, true), baseline[0]);
+    EXPECT_GE(EmptySpacedLists(selective.Path() / SpacedFileName(0), pairformat::kSideUnknown), 1u);
+    EXPECT_NE(RunIgnoringPunctuation(selective.Path(), 0, std::nullopt), baseline[0]);
 }
 
 TEST_F(SpacedPairIndexTest, PassesOverAFileThatDoesNotMatch) {

@@ -247,7 +247,7 @@ TEST(PairIndexWriter, DropsThePairsSelectivityDoesNotKeep) {
             }
         for (const auto& [number, set] : pages) pagesOf[number] = set.size();
     }
-    size_t dropped = 0;
+    size_t dropped = 0, sideUnknown = 0;
     for (const auto& [pair, list] : everySide) {
         const bool keep = list.places.size() * 3 <= std::min(pagesOf[pair.first], pagesOf[pair.second]);
         EXPECT_EQ(keptSide.count(pair), size_t(keep));
@@ -255,13 +255,23 @@ TEST(PairIndexWriter, DropsThePairsSelectivityDoesNotKeep) {
             EXPECT_EQ(keptSide.at(pair), list);
         }
         dropped += !keep;
-        // A spaced list goes with its pair's list; one past the bound is
-        // named as unknown.
+        // A spaced list goes with its pair's list, one past the bound named
+        // as unknown; where its pair's list is dropped, it is kept on its own
+        // when within the bound, the pair's places side by side named unknown.
         if (everyApart.count(pair) == 0) continue;
-        EXPECT_EQ(keptApart.count(pair), size_t(keep));
-        if (!keep) continue;
         const ListOf& apart = everyApart.at(pair);
-        if (apart.places.size() * 3 <= std::min(pagesOf[pair.first], pagesOf[pair.second])) {
+        const bool keepApart = apart.places.size() * 3 <= std::min(pagesOf[pair.first], pagesOf[pair.second]);
+        if (!keep) {
+            EXPECT_EQ(keptApart.count(pair), size_t(keepApart));
+            if (keepApart) {
+                EXPECT_EQ(keptApart.at(pair).places, apart.places);
+                EXPECT_EQ(keptApart.at(pair).flags, uint32_t(pairformat::kSideUnknown));
+                ++sideUnknown;
+            }
+            continue;
+        }
+        ASSERT_EQ(keptApart.count(pair), 1u);
+        if (keepApart) {
             EXPECT_EQ(keptApart.at(pair), apart);
         } else {
             EXPECT_EQ(keptApart.at(pair).flags, uint32_t(pairformat::kSpacedUnknown));
@@ -269,6 +279,7 @@ TEST(PairIndexWriter, DropsThePairsSelectivityDoesNotKeep) {
         }
     }
     EXPECT_GT(dropped, 0u);
+    EXPECT_GT(sideUnknown, 0u);
     for (const auto& [pair, list] : everyApart) {
         if (everySide.count(pair)) continue;
         const bool keep = list.places.size() * 3 <= std::min(pagesOf[pair.first], pagesOf[pair.second]);

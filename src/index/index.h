@@ -138,7 +138,9 @@ private:
     // rarest pairs of its characters side by side in a term whose places the
     // pair indexes know (the pair's list and its spaced list). A page that
     // neither list of a link holds cannot hold the term, and a place the
-    // spaced list does not name has no punctuation between the two.
+    // spaced list does not name has no punctuation between the two. A pair
+    // too common for the pair index but whose spaced list the spaced index
+    // holds gives a link of that list alone, which rules out places, not pages.
     void AddLinks(WordPlan& plan, const std::array<int32_t, kMaxChars>& numbers) const;
     void SearchWords(std::u16string& query, int laterMode, bool useVariants);
     void IntersectWords(std::vector<std::u16string_view> words, bool useVariants);

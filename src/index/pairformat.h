@@ -96,6 +96,10 @@ enum PairFlags : uint32_t {
     kSpacedAlone = 1,
     // Its spaced list could not be written (0 bytes): its places are not known.
     kSpacedUnknown = 2,
+    // Its list side by side is on too many pages for the pair index, which
+    // does not hold it: its places side by side are not known, its spaced
+    // places are its spaced list's.
+    kSideUnknown = 4,
 };
 
 // An entry of the pair table.

@@ -219,6 +219,10 @@ constexpr uint32_t kNoPage = UINT32_MAX;
 // ones agree. Which lists move first changes nothing but the work.
 void WalkPages(WordPlan& plan, std::vector<uint32_t>& pages, std::vector<uint32_t>& counts) {
     const size_t n = plan.charCount;
+    // Whether some list has page bits, and the plan links: each fixed for the walk.
+    bool pageBits = false;
+    for (size_t i = 0; i < n; ++i) pageBits = pageBits || plan.chars[i].list.PageBits();
+    const bool links = plan.linkCount > 0;
     uint32_t target = 0;
     for (size_t i = 0; i < n; ++i) {
         const CPostingList& list = plan.chars[i].list;
@@ -242,8 +246,9 @@ void WalkPages(WordPlan& plan, std::vector<uint32_t>& pages, std::vector<uint32_
             target = (*candidates)[nextCandidate];
         }
         if (target >= plan.pageCount) return;
-        for (size_t l = 0; l < plan.linkCount; ++l) {
+        for (size_t l = 0; links && l < plan.linkCount; ++l) {
             uint32_t page;
+            if (!plan.links[l].sideKnown) continue;
             if (!LinkPage(plan.links[l], target, page)) return;
             if (page > target) {
                 target = page;
@@ -255,7 +260,7 @@ void WalkPages(WordPlan& plan, std::vector<uint32_t>& pages, std::vector<uint32_
         for (size_t k = 0; k < n; ++k) {
             CPostingList& list = plan.chars[order[k]].list;
             // A list with page bits answers without moving.
-            if (const std::vector<uint64_t>* bits = list.PageBits()) {
+            if (const std::vector<uint64_t>* bits = pageBits ? list.PageBits() : nullptr) {
                 const uint32_t page = FirstPageFrom(*bits, target);
                 if (page == kNoPage) return;
                 if (page > target) {
@@ -274,7 +279,7 @@ void WalkPages(WordPlan& plan, std::vector<uint32_t>& pages, std::vector<uint32_
         }
         if (!agreed) continue;
         // Every list is on the page: those that said so by their bits move there now.
-        for (size_t k = 0; k < n && agreed; ++k) {
+        for (size_t k = 0; pageBits && k < n && agreed; ++k) {
             CPostingList& list = plan.chars[order[k]].list;
             if (!list.PageBits()) continue;
             if (!list.SkipTo(target)) return;
@@ -284,6 +289,11 @@ void WalkPages(WordPlan& plan, std::vector<uint32_t>& pages, std::vector<uint32_
             }
         }
         if (!agreed) continue;
+        // The links that rule out no page stand on it, or past it.
+        for (size_t l = 0; links && l < plan.linkCount; ++l) {
+            uint32_t page;
+            if (!plan.links[l].sideKnown) LinkPage(plan.links[l], target, page);
+        }
         if (plan.textIgnoringPunctuation)
             MatchIgnoringPunctuation(plan, target, pages, counts);
         else
@@ -413,6 +423,7 @@ void CIndex::AddLinks(WordPlan& plan, const std::array<int32_t, kMaxChars>& numb
     struct Candidate {
         CPairIndex::Lookup side, apart;
         size_t second;
+        bool sideKnown;
         uint64_t pages;
     };
     std::vector<Candidate> candidates;
@@ -426,22 +437,30 @@ void CIndex::AddLinks(WordPlan& plan, const std::array<int32_t, kMaxChars>& numb
             if (side.state == CPairIndex::Lookup::kUnusable || apart.state == CPairIndex::Lookup::kUnusable ||
                 (apart.flags & pairformat::kSpacedUnknown))
                 continue;
-            const bool alone = apart.state == CPairIndex::Lookup::kFound && (apart.flags & pairformat::kSpacedAlone);
-            if (alone ? side.state != CPairIndex::Lookup::kAbsent : side.state != CPairIndex::Lookup::kFound) continue;
+            const bool named = apart.state == CPairIndex::Lookup::kFound;
+            const bool alone = named && (apart.flags & pairformat::kSpacedAlone);
+            const bool sideUnknown = named && (apart.flags & pairformat::kSideUnknown);
+            if (alone || sideUnknown ? side.state != CPairIndex::Lookup::kAbsent
+                                     : side.state != CPairIndex::Lookup::kFound)
+                continue;
             uint64_t pages = 0;
             for (const CPairIndex::Lookup* lookup : {&side, &apart})
                 if (lookup->state == CPairIndex::Lookup::kFound) pages += lookup->list.pages;
-            candidates.push_back({side, apart, i, pages});
+            candidates.push_back({side, apart, i, !sideUnknown, pages});
         }
     }
+    // Links that rule out pages first, then those that only spare text reads.
     if (candidates.size() > kMaxPairWalks) {
         std::partial_sort(candidates.begin(), candidates.begin() + ptrdiff_t(kMaxPairWalks), candidates.end(),
-                          [](const Candidate& a, const Candidate& b) { return a.pages < b.pages; });
+                          [](const Candidate& a, const Candidate& b) {
+                              return a.sideKnown != b.sideKnown ? a.sideKnown : a.pages < b.pages;
+                          });
         candidates.resize(kMaxPairWalks);
     }
     for (const Candidate& candidate : candidates) {
         LinkWalk& link = plan.links[plan.linkCount++];
         link.second = candidate.second;
+        link.sideKnown = candidate.sideKnown;
         if ((link.hasSide = candidate.side.state == CPairIndex::Lookup::kFound)) {
             const CPairIndex::PairList& pair = candidate.side.list;
             link.side.Start(m_Pairs.Source(), pair.block, pair.lastPage, pair.offset);

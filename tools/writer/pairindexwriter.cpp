@@ -148,9 +148,10 @@ void CPairIndexWriter::Write(const std::filesystem::path& headerPath, const std:
     // What goes where is known from the pages spooled: a side-by-side list
     // is kept when selectivity keeps it; a spaced list goes to the spaced
     // index when its pair's list is kept (as unknown when it overflowed), or
-    // when the pair never stands side by side and selectivity keeps it.
+    // when selectivity keeps it and the pair never stands side by side or
+    // its list side by side overflowed.
     const uint64_t squares = uint64_t(ranks) * ranks;
-    enum Fate : uint8_t { kDropped, kPair, kSpaced, kSpacedAlone, kSpacedUnknown };
+    enum Fate : uint8_t { kDropped, kPair, kSpaced, kSpacedAlone, kSpacedUnknown, kSideUnknown };
     std::vector<uint8_t> fates(size_t(squares) * (spaced ? 2 : 1), kDropped);
     std::vector<bool> inPairs(ranks), inSpaced(ranks);
     uint32_t pairCount = 0, spacedCount = 0;
@@ -164,8 +165,8 @@ void CPairIndexWriter::Write(const std::filesystem::path& headerPath, const std:
             inPairs[cell / ranks] = inPairs[cell % ranks] = true;
             ++pairCount;
             if (apart > 0) fate = apart == CPairSpool::kOverflowed ? kSpacedUnknown : kSpaced;
-        } else if (side == 0 && keepable(apart)) {
-            fate = kSpacedAlone;
+        } else if (keepable(apart)) {
+            fate = side == 0 ? kSpacedAlone : kSideUnknown;
         }
         if (fate == kDropped) continue;
         fates[squares + cell] = fate;
@@ -199,7 +200,10 @@ void CPairIndexWriter::Write(const std::filesystem::path& headerPath, const std:
         },
         [&](const CPairSpool::List& list, std::string_view bytes) {
             if (list.cell < squares) return pairs.Add(entryOf(list, list.cell, 0), bytes);
-            const uint32_t flags = fates[list.cell] == kSpacedAlone ? uint32_t(pairformat::kSpacedAlone) : 0;
+            const uint8_t fate = fates[list.cell];
+            const uint32_t flags = fate == kSpacedAlone  ? uint32_t(pairformat::kSpacedAlone)
+                                   : fate == kSideUnknown ? uint32_t(pairformat::kSideUnknown)
+                                                          : 0;
             spacedPairs->Add(entryOf(list, list.cell - squares, flags), bytes);
         });
     const uint64_t pairTableChecksum = pairs.Finish(*stamp);

@@ -164,11 +164,8 @@ void CPairSpool::AppendRecordHeader(Range& range, uint32_t cell, uint32_t entrie
 
 // One record: keys are the window's pairs of cell, by page and position. A
 // position found twice on a page (a spaced pair reached over two ways) is
-// written once. A spaced list whose side-by-side list has overflowed is
-// left out: it cannot be kept.
+// written once.
 void CPairSpool::EncodeList(Range& range, uint32_t cell, uint32_t firstPage, const uint64_t* keys, size_t count) {
-    const uint64_t squares = uint64_t(m_rankCount) * m_rankCount;
-    if (cell >= squares && m_spooledPages[cell - squares] == kOverflowed) return;
     if (m_spooledPages[cell] == kOverflowed) return;  // told already
     uint32_t pages = 1;
     for (size_t i = 1; i < count; ++i) pages += (keys[i] ^ keys[i - 1]) >> CPairCollector::kPageShift != 0;

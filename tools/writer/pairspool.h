@@ -44,8 +44,7 @@ public:
     // says whether its bytes are needed, and take(list, bytes) gets those of a
     // writable list wanted (in the posting-list entry format). A list found on
     // more pages than selectivity keeps is no longer spooled once it is: it
-    // comes back unwritable, and so does the spaced list of a pair whose side
-    // by side list went so. Call once, after the last window.
+    // comes back unwritable. Call once, after the last window.
     void Read(const std::function<bool(const List&)>& wanted,
               const std::function<void(const List&, std::string_view bytes)>& take);
 
