@@ -211,6 +211,13 @@ constexpr uint32_t kNoPage = UINT32_MAX;
     return link.hasSide || link.hasApart;
 }
 
+// Whether no link's apart list stands on page. REQUIRES: each was brought to page.
+bool NoPlaceApart(const WordPlan& plan, uint32_t page) {
+    for (size_t l = 0; l < plan.linkCount; ++l)
+        if (plan.links[l].hasApart && plan.links[l].apart.Page() == page) return false;
+    return true;
+}
+
 // The pages every character's list holds (and that are candidates, when
 // there are candidates, and that a list of each link holds), in ascending
 // order, each matched by position. The lists are brought to a target page
@@ -223,6 +230,10 @@ void WalkPages(WordPlan& plan, std::vector<uint32_t>& pages, std::vector<uint32_
     bool pageBits = false;
     for (size_t i = 0; i < n; ++i) pageBits = pageBits || plan.chars[i].list.PageBits();
     const bool links = plan.linkCount > 0;
+    // A word of one term whose characters follow one another, every two side
+    // by side linked: on a page where no link names a place apart, its only
+    // matches are those side by side, which the exact matching counts.
+    const bool linksCoverWord = links && plan.termCount == 1 && plan.linkCount + 1 == n && plan.length == n;
     uint32_t target = 0;
     for (size_t i = 0; i < n; ++i) {
         const CPostingList& list = plan.chars[i].list;
@@ -294,7 +305,7 @@ void WalkPages(WordPlan& plan, std::vector<uint32_t>& pages, std::vector<uint32_
             uint32_t page;
             if (!plan.links[l].sideKnown) LinkPage(plan.links[l], target, page);
         }
-        if (plan.textIgnoringPunctuation)
+        if (plan.textIgnoringPunctuation && !(linksCoverWord && NoPlaceApart(plan, target)))
             MatchIgnoringPunctuation(plan, target, pages, counts);
         else
             MatchPositions(plan, target, pages, counts);
