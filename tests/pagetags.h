@@ -22,11 +22,19 @@ inline const std::string kMarkOpen = "<b style='color:red;background:#D9D9D9;'>"
 inline const std::string kMarkClose = "</b>";
 inline const std::string kAnchorStart = "<a name=\"";
 
-// The anchor of hit number, "%04d" wide.
-inline std::string Anchor(int number) {
+inline const std::string kMarkContinuedStart = "<b style='color:red;background:#D9D9D9;' data-anchor=\"";
+
+// number, "%04d" wide.
+inline std::string AnchorDigits(int number) {
     std::string digits = std::to_string(number);
     if (digits.size() < 4) digits.insert(0, 4 - digits.size(), '0');
-    return kAnchorStart + digits + "\"></a>";
+    return digits;
 }
+
+// The anchor of hit number.
+inline std::string Anchor(int number) { return kAnchorStart + AnchorDigits(number) + "\"></a>"; }
+
+// The mark of a later stretch of the chunk with anchor number.
+inline std::string MarkContinued(int number) { return kMarkContinuedStart + AnchorDigits(number) + "\">"; }
 
 }  // namespace pagetags

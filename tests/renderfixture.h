@@ -31,6 +31,11 @@ inline std::string Mark(const std::string& text) { return pagetags::kMarkOpen + 
 // An anchored chunk: the anchor, then the marked text.
 inline std::string Hit(int number, const std::string& text) { return Anchor(number) + Mark(text); }
 
+// A later stretch of the chunk with anchor number, past a line break or a note.
+inline std::string Continued(int number, const std::string& text) {
+    return pagetags::MarkContinued(number) + text + pagetags::kMarkClose;
+}
+
 struct StoredPageEntry {
     std::string recordName;
     std::string html;

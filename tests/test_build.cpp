@@ -290,17 +290,21 @@ TEST_F(BuiltCollection, CarriesHeaderAndVariantTable) {
 
 // What a search word finds on one page by the positions the reader's
 // highlighter sees: the scope's characters, an entity as one character, the
-// annotations of the annotation scope kept apart.
+// annotations kept apart from each other and, in the full text, from the
+// main text.
 class CBruteForce {
 public:
     CBruteForce(const std::vector<StoredPage>& pages, const std::vector<std::vector<uint32_t>>& groups)
         : m_groups(groups) {
         for (const StoredPage& page : pages) {
             std::array<std::vector<std::u32string>, 3> segments;
-            segments[0].emplace_back();
             segments[2].emplace_back();
+            int lastAnnotation = -2;  // the full text breaks at each annotation's bounds
             for (const CellChar& c : page.text) {
-                segments[0][0].push_back(c.cp);
+                const int annotation = c.annotation ? c.annotationIndex : -1;
+                if (segments[0].empty() || annotation != lastAnnotation) segments[0].emplace_back();
+                lastAnnotation = annotation;
+                segments[0].back().push_back(c.cp);
                 if (!c.annotation) segments[2][0].push_back(c.cp);
                 if (c.annotation) {
                     if (size_t(c.annotationIndex) >= segments[1].size()) segments[1].resize(size_t(c.annotationIndex) + 1);
@@ -427,7 +431,10 @@ TEST_F(BuiltCollection, PositionsFollowTheScopeRules) {
         {"the full text holds the annotation between", "君子不器", 0, {}},
         {"punctuation takes a main-text position", "來?亦", 2, {"b002\\v001\\0001.htm"}},
         {"punctuation takes a main-text position", "來亦", 2, {}},
-        {"a star spans the text between annotations", "天*親", 0, {"b003\\v001\\0001.htm"}},
+        {"a phrase never runs into an annotation in the full text", "子謂", 0, {}},
+        {"nor out of one", "人不器", 0, {}},
+        {"nor does a star", "天*親", 0, {}},
+        {"a star spans the main text between annotations", "在*在", 2, {"b003\\v001\\0001.htm"}},
         {"a star never spans two annotations", "天*親", 1, {}},
         {"a star spans one annotation", "明德*天", 1, {"b003\\v001\\0001.htm"}},
         {"adjacent annotations stay apart", "一注", 1, {}},
@@ -448,13 +455,14 @@ const std::vector<std::pair<std::string, std::string>> kEditionSource = {
      "前言\n"
      "---page--- 1a\n"
      "甲乙丙丁\u2028戊己（注\u2028文）庚\u2028人乃&KR0099;然\n"
-     "---page--- 1b\n"
+     "---page--- 1b <KR3a9999_SBCK_001-1b>\n"
      "---page--- 2a\n" +
          std::string("天地玄黃宇宙洪荒日月盈昃辰宿列張寒來暑往秋收冬藏閏餘成歲律呂調陽雲騰致雨露結爲霜金生麗水玉出崑岡") + "\n"},
 };
 
-// A leaf label lost or cut into pages, a blank leaf dropped, a line break or
-// a numbered character that takes a wrong position or shows as text would show here.
+// A leaf label or its location lost or cut into pages, a blank leaf dropped, a
+// line break or a numbered character that takes a wrong position or shows as
+// text would show here.
 TEST(EditionPages, KeepTheEditionsLeavesLinesAndNumberedCharacters) {
     CTempDir dir;
     WriteSourceFiles(dir.Path() / "source", kEditionSource);
@@ -465,7 +473,8 @@ TEST(EditionPages, KeepTheEditionsLeavesLinesAndNumberedCharacters) {
     CCollectionBuilder(options).Run();
     const std::vector<StoredPage> pages = ReadStoredPages(options.output);
     ASSERT_EQ(pages.size(), 4u);
-    const char* const labels[] = {"卷一<br>1", "卷一<br>2<br>1a", "卷一<br>3<br>1b", "卷一<br>4<br>2a"};
+    const char* const labels[] = {"卷一<br>1", "卷一<br>2<br>1a",
+                                  "卷一<br>3<br><span title=\"KR3a9999_SBCK_001-1b\">1b</span>", "卷一<br>4<br>2a"};
     for (size_t p = 0; p < pages.size(); ++p) EXPECT_EQ(pages[p].cells[1 - (p + 1) % 2], labels[p]) << p;
     EXPECT_EQ(pages[1].cells[0], "<p>甲乙丙丁<br>戊己<font size=-1 color=\"#993366\">注<br>文</font>庚<br>人乃"
                                  "<span title=\"KR0099\">〓</span>然</p>");

@@ -2,6 +2,7 @@
 // options, and exit statuses.
 #include <gtest/gtest.h>
 
+#include <climits>
 #include <map>
 #include <sstream>
 
@@ -338,3 +339,107 @@ TEST_F(CliSearchTest, UsageErrorsExitTwo) {
 }
 
 }  // namespace
+
+namespace {
+
+const std::string kTianxia = "天下有道，則禮樂征伐自天子出；天下無道，則禮樂征伐自諸侯出。";
+
+CliResult Parallels(std::vector<std::string> options) {
+    std::vector<std::string> args = {"--data", QUOREL_DEFAULT_COLLECTION, "parallels"};
+    args.insert(args.end(), options.begin(), options.end());
+    return RunCli(args);
+}
+
+std::vector<std::string> Lines(const std::string& text) {
+    std::vector<std::string> lines;
+    std::istringstream in(text);
+    for (std::string line; std::getline(in, line);) lines.push_back(line);
+    return lines;
+}
+
+}  // namespace
+
+// The three formats of a passage's parallels on the default collection: the
+// columns of TSV and CSV, JSON lines with the search's keys, the differences
+// marked in the aligned texts.
+TEST(CliParallels, WritesEachFormat) {
+    const CliResult tsv = Parallels({"--limit", "1", kTianxia});
+    ASSERT_EQ(tsv.status, 0) << tsv.err;
+    const std::vector<std::string> lines = Lines(tsv.out);
+    ASSERT_EQ(lines.size(), 2u);
+    EXPECT_EQ(lines[0], "SCORE\tCATEGORY\tBOOK\tVOLUME\tPAGEINVOLUME\tPAGE\tLEAVES\tPASSAGE\tPASSAGETEXT\tPARALLELTEXT\tDIFFERENCES");
+    const std::vector<std::string> fields = [&] {
+        std::vector<std::string> out;
+        std::istringstream in(lines[1]);
+        for (std::string field; std::getline(in, field, '\t');) out.push_back(field);
+        return out;
+    }();
+    ASSERT_EQ(fields.size(), 11u);
+    EXPECT_EQ(fields[0], "52");
+    EXPECT_EQ(fields[2], "論語");
+    EXPECT_EQ(fields[3], "季氏篇");
+    EXPECT_EQ(fields[7], "1-26");
+    EXPECT_EQ(fields[8], "天下有道【則禮樂】征伐自天子出天下【無】道【則禮樂】征伐自【諸】侯出");
+    EXPECT_EQ(fields[9], "天下有道【则礼乐】征伐自天子出天下【无】道【则礼乐】征伐自【诸】侯出");
+    EXPECT_EQ(fields[10], "則禮樂≈则礼乐 無≈无 則禮樂≈则礼乐 諸≈诸");
+
+    const CliResult csv = Parallels({"--limit", "1", "--format", "csv", kTianxia});
+    ASSERT_EQ(csv.status, 0);
+    EXPECT_EQ(csv.out.substr(0, csv.out.find("\r\n")),
+              "SCORE,CATEGORY,BOOK,VOLUME,PAGEINVOLUME,PAGE,LEAVES,PASSAGE,PASSAGETEXT,PARALLELTEXT,DIFFERENCES");
+    EXPECT_NE(csv.out.find("\r\n52,經部,論語,季氏篇,2,74,,1-26,"), std::string::npos);
+
+    const CliResult json = Parallels({"--format", "json", kTianxia});
+    ASSERT_EQ(json.status, 0);
+    const std::vector<std::string> objects = Lines(json.out);
+    ASSERT_FALSE(objects.empty());
+    int previous = INT_MAX;
+    for (const std::string& line : objects) {
+        const nlohmann::json object = nlohmann::json::parse(line);
+        for (const char* key : {"category", "book", "volume", "pageInVolume", "page", "score", "lastPage"})
+            EXPECT_TRUE(object.contains(key)) << key;
+        EXPECT_LE(object["score"].get<int>(), previous);  // best first
+        previous = object["score"].get<int>();
+    }
+    EXPECT_EQ(nlohmann::json::parse(objects[0])["differences"][1]["kind"], "variant");
+}
+
+// The options narrow what is found; bad arguments are usage errors, a missing record a failure.
+TEST(CliParallels, OptionsAndErrors) {
+    EXPECT_EQ(Lines(Parallels({"--min-score", "53", kTianxia}).out).size(), 1u);  // the header alone
+    // Without variants the simplified text of 論語 differs in eight characters.
+    const std::vector<std::string> plain = Lines(Parallels({"--no-variants", "--limit", "1", kTianxia}).out);
+    ASSERT_EQ(plain.size(), 2u);
+    EXPECT_EQ(plain[1].substr(0, plain[1].find('\t')), "28");
+    EXPECT_EQ(Lines(Parallels({"--range", "269", kTianxia}).out).size(), 1u);  // not in 蒙學
+    // 子部: 說苑 quotes the first half, in both its editions.
+    const std::vector<std::string> shuoyuan = Lines(Parallels({"--range", "143", kTianxia}).out);
+    ASSERT_EQ(shuoyuan.size(), 3u);
+    for (size_t i = 1; i < 3; ++i) EXPECT_TRUE(shuoyuan[i].starts_with("26\t子部\t")) << shuoyuan[i];
+    EXPECT_EQ(Lines(Parallels({"--range", "22", "--limit", "5", kTianxia}).out).size(), 2u);
+    struct Case {
+        std::vector<std::string> args;
+        int status;
+    };
+    const Case cases[] = {
+        {{"天下有道"}, 2},                       // too short
+        {{}, 2},                                 // nothing to search
+        {{"--format", "xml", kTianxia}, 2},
+        {{"--min-score", "0", kTianxia}, 2},
+        {{"--book", "22", kTianxia}, 2},         // a book takes no passage
+        {{"--book", "1"}, 2},                    // a category is no book
+        {{"--book", "99999"}, 1},
+        {{"--range", "99999", kTianxia}, 1},
+    };
+    for (const Case& c : cases) EXPECT_EQ(Parallels(c.args).status, c.status) << ::testing::PrintToString(c.args);
+}
+
+// A volume against a book: the book's stretch comes first in each row.
+TEST(CliParallels, BookAgainstARange) {
+    const CliResult result = Parallels({"--book", "22", "--against", "6"});
+    ASSERT_EQ(result.status, 0) << result.err;
+    const std::vector<std::string> lines = Lines(result.out);
+    ASSERT_FALSE(lines.empty());
+    EXPECT_EQ(lines[0].substr(0, lines[0].find("\tSCORE")), "SOURCEVOLUME\tSOURCEPAGEINVOLUME\tSOURCEPAGE\tSOURCELEAVES");
+    for (size_t i = 1; i < lines.size(); ++i) EXPECT_EQ(lines[i].substr(0, lines[i].find('\t')), "季氏篇");
+}

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -32,8 +33,8 @@ std::vector<std::string> Describe(const std::vector<ConcordanceLine>& lines) {
 }
 
 CConcordance::PageRenderer StoreRenderer(const CFileList& store, std::u16string terms, int scope) {
-    return [&store, terms, scope](int page, CConcordance::HitPage& hitPage) {
-        store.RenderHitPage(page, hitPage.html, terms, scope, &hitPage.marks);
+    return [&store, terms, scope](const SearchNodeTag& entry, CConcordance::HitPage& hitPage) {
+        store.RenderHitPage(entry.page, hitPage.html, terms, scope, &hitPage.marks);
     };
 }
 
@@ -68,6 +69,9 @@ TEST(ConcordanceTest, LinesOfOnePage) {
         // the page's own anchors are not the renderer's
         {"天地山<a name=\"0\"></a>天地<a name=\"x1\">", u"天地", 0, {"|天地|山天地@0", "天地山|天地|@1"}},
         {"山川", u"天地", 0, {}},
+        // a match across a line break or, in the main text, a note is one line, shown whole
+        {"天<br>地山", u"天地", 0, {"|天 地|山@0"}},
+        {"山天<font size=-1 color=\"#993366\">注</font>地丙山川", u"天地?山", 1, {"山|天〔注〕地丙山|川@0"}},
     };
     for (const Case& c : cases) {
         CTempDir dir;
@@ -94,9 +98,9 @@ TEST(ConcordanceTest, FetchesPageByPageInResultOrder) {
     results[0].page = 2, results[1].page = 1, results[2].page = 0;
     int rendered = 0;
     const CConcordance::PageRenderer render = StoreRenderer(store, u"天地", 0);
-    CConcordance concordance(results, [&](int page, CConcordance::HitPage& hitPage) {
+    CConcordance concordance(results, [&](const SearchNodeTag& entry, CConcordance::HitPage& hitPage) {
         ++rendered;
-        render(page, hitPage);
+        render(entry, hitPage);
     });
     std::vector<ConcordanceLine> lines;
     EXPECT_EQ(concordance.FetchMore(1, lines), 1u);
@@ -184,8 +188,8 @@ TEST(ConcordanceDefaultCollection, LinesAgreeWithTheHitPages) {
         for (const uint32_t page : index.GetResultPages()) results.push_back({u"", u"", u"", int(page), 0, 0, 0});
         ASSERT_FALSE(results.empty());
         const int renderScope = int(c.scope->renderScope);
-        CConcordance concordance(results, [&](int page, CConcordance::HitPage& hitPage) {
-            index.GetPageHtml(page, hitPage.html, query, renderScope, c.variants, &hitPage.marks);
+        CConcordance concordance(results, [&](const SearchNodeTag& entry, CConcordance::HitPage& hitPage) {
+            index.GetPageHtml(entry.page, hitPage.html, query, renderScope, c.variants, &hitPage.marks);
         });
         const std::vector<ConcordanceLine> lines = AllLines(concordance);
         size_t expected = 0;
@@ -209,6 +213,158 @@ TEST(ConcordanceDefaultCollection, LinesAgreeWithTheHitPages) {
         }
         EXPECT_EQ(lines.size(), expected) << Utf8(std::u32string(c.query, c.query + std::char_traits<char16_t>::length(c.query)));
     }
+}
+
+// A phrase of an edition's text, and the search scope it is looked for in.
+struct DrawnPhrase {
+    std::u16string text;
+    const SearchScope* scope;
+};
+
+// The characters of a text cell as a search scope reads them, run by run (a
+// run ends at a paragraph, and in the full text at a note's bounds; the main
+// text reads on across notes), each with what stands before it in the page:
+// a line break, a note.
+struct ScopeChar {
+    char32_t c;
+    bool afterBreak;
+    bool afterNote;
+};
+
+std::vector<std::vector<ScopeChar>> ScopeRuns(const std::string& cell, bool mainText) {
+    std::vector<std::vector<ScopeChar>> runs(1);
+    bool inNote = false, breakBefore = false, noteBefore = false;
+    const std::u32string text = [&] {
+        std::u32string out;
+        size_t bad = 0;
+        CCodeConverter::Utf8ToUtf32(cell, out, bad);
+        return out;
+    }();
+    for (size_t i = 0; i < text.size(); ++i) {
+        if (text[i] == U'<') {
+            const size_t end = text.find(U'>', i);
+            const std::u32string tag = text.substr(i, end - i + 1);
+            if (tag == U"<font size=-1 color=\"#993366\">" || tag == U"</font>") {
+                inNote = tag != U"</font>";
+                if (mainText) noteBefore = true;
+                else runs.emplace_back();
+            } else if (tag == U"<br>") {
+                breakBefore = true;
+            } else if (tag == U"<p>" || tag == U"<h4>") {
+                runs.emplace_back();
+            }
+            i = end;
+            continue;
+        }
+        if (mainText && inNote) continue;
+        runs.back().push_back({text[i], breakBefore, noteBefore});
+        breakBefore = noteBefore = false;
+    }
+    return runs;
+}
+
+// Whether a phrase's end can also begin it: the index counts such matches
+// where they overlap, the hit page marks them one after another.
+bool Overlaps(const std::u16string& phrase) {
+    for (size_t k = 1; k < phrase.size(); ++k)
+        if (phrase.compare(0, phrase.size() - k, phrase, k, phrase.size() - k) == 0) return true;
+    return false;
+}
+
+// Phrases of 3 to 6 characters drawn from one volume: as a reader picks them
+// (anywhere in the full text), and those across a line end or, in the main
+// text, across a note. A numbered character (〓, which the index numbers
+// under no code point) is asked for with "?".
+std::vector<DrawnPhrase> DrawPhrases(const CFileList& store, const std::string& title, size_t perKind, bool notes) {
+    std::vector<std::vector<ScopeChar>> fullRuns, mainRuns;
+    for (int n = 0; n < store.GetPageCount(); ++n) {
+        std::string name, html;
+        store.GetRecordName(n, name);
+        store.ReadPage(n, html);
+        const std::vector<HTMLNode> nodes = CFileList::SplitPage(html);
+        if (nodes[0].text != title) continue;
+        const std::string& cell = nodes[1 + size_t(CFileList::PageParity(name))].text;
+        for (auto& run : ScopeRuns(cell, false)) fullRuns.push_back(std::move(run));
+        for (auto& run : ScopeRuns(cell, true)) mainRuns.push_back(std::move(run));
+    }
+    std::mt19937 random(26);
+    std::vector<DrawnPhrase> phrases;
+    // wanted: 0 any phrase, 1 one across a line end, 2 one across a note.
+    const auto draw = [&](const std::vector<std::vector<ScopeChar>>& runs, const SearchScope* scope, int wanted) {
+        size_t drawn = 0;
+        for (size_t attempt = 0; attempt < 100000 && drawn < perKind; ++attempt) {
+            const std::vector<ScopeChar>& run = runs[random() % runs.size()];
+            const size_t length = 3 + random() % 4;
+            if (run.size() < length) continue;
+            const size_t start = random() % (run.size() - length + 1);
+            std::u16string text;
+            bool across = wanted == 0, usable = true;
+            for (size_t k = start; k < start + length; ++k) {
+                const ScopeChar& c = run[k];
+                if (k > start && (wanted == 1 ? c.afterBreak : c.afterNote)) across = true;
+                const bool numbered = c.c == U'〓';
+                if ((numbered && (k == start || k + 1 == start + length)) || c.c > 0xFFFF ||
+                    (!numbered && CCodeConverter::ToCharNumber(c.c) < 0))
+                    usable = false;
+                text.push_back(numbered ? u'?' : char16_t(c.c));
+            }
+            if (!across || !usable || Overlaps(text)) continue;
+            phrases.push_back({text, scope});
+            ++drawn;
+        }
+        EXPECT_EQ(drawn, perKind) << title << " kind " << wanted;
+    };
+    draw(fullRuns, &SearchScope::kFull, 0);
+    draw(fullRuns, &SearchScope::kFull, 1);
+    draw(mainRuns, &SearchScope::kMain, 1);
+    if (notes) draw(mainRuns, &SearchScope::kMain, 2);
+    return phrases;
+}
+
+// Every hit the search counts has its mark and its concordance line: phrases
+// drawn from editions' volumes, across their printed lines and, in the main
+// text, across the notes between their characters, page by page.
+TEST(ConcordanceDefaultCollection, EveryHitOfAnEditionsPhrasesHasItsLine) {
+    CIndex indexes[3];
+    for (const SearchScope* scope : {&SearchScope::kFull, &SearchScope::kMain})
+        ASSERT_TRUE(indexes[int(scope->indexScope)].Open(QUOREL_DEFAULT_COLLECTION, storeformat::kBaseName,
+                                                         int(scope->indexScope)));
+    const CFileList& store = indexes[0].GetFileList();
+    size_t phrasesFound = 0, hitsSeen = 0;
+    const struct {
+        const char* title;
+        bool notes;
+    } volumes[] = {{"孔子家語（四部叢刊） 卷三", true}, {"說苑（四庫全書・文淵閣） 卷一", false}};
+    for (const auto& volume : volumes) {
+        for (const DrawnPhrase& phrase : DrawPhrases(store, volume.title, 100, volume.notes)) {
+            CIndex& index = indexes[int(phrase.scope->indexScope)];
+            std::u16string query = phrase.text;
+            index.SearchAll(query, false);
+            std::vector<SearchNodeTag> results;
+            size_t hits = 0;
+            for (int i = 0; i < index.GetResultPageCount(); ++i) {
+                results.push_back({u"", u"", u"", int(index.GetResultPages()[size_t(i)]), 0, 0, 0});
+                hits += index.GetResultCounts()[size_t(i)];
+            }
+            const std::string shown = Utf8(std::u32string(phrase.text.begin(), phrase.text.end())) +
+                                      (phrase.scope == &SearchScope::kMain ? " 正文" : " 全文");
+            EXPECT_GT(hits, 0u) << shown;  // the phrase stands where it was drawn
+            CConcordance concordance(results, [&](const SearchNodeTag& entry, CConcordance::HitPage& hitPage) {
+                index.GetPageHtml(entry.page, hitPage.html, query, int(phrase.scope->renderScope), false, &hitPage.marks);
+            });
+            const std::vector<ConcordanceLine> lines = AllLines(concordance);
+            EXPECT_EQ(lines.size(), hits) << shown;
+            for (int i = 0; i < index.GetResultPageCount(); ++i) {
+                const int page = int(index.GetResultPages()[size_t(i)]);
+                const size_t onPage = size_t(std::count_if(lines.begin(), lines.end(), [&](const ConcordanceLine& l) { return l.page == page; }));
+                EXPECT_EQ(onPage, index.GetResultCounts()[size_t(i)]) << shown << " page " << page;
+            }
+            phrasesFound += hits > 0;
+            hitsSeen += hits;
+        }
+    }
+    EXPECT_EQ(phrasesFound, 7u * 100u);
+    EXPECT_GT(hitsSeen, phrasesFound);
 }
 
 }  // namespace

@@ -9,9 +9,9 @@
 #include <vector>
 
 #include "base/codeconverter.h"
+#include "base/punctuation.h"
 #include "docstore/filelist.h"
 #include "docstore/pagetemplate.h"
-#include "docstore/punctuation.h"
 #include "docstore/scopetext.h"
 #include "docstore/storeformat.h"
 #include "fixture.h"
@@ -136,16 +136,24 @@ TEST(ScopeText, PlacesAnnotationsApartAndSkipsTags) {
     const std::string cell = "<p>學<span title=\"KR0001\">〓</span>而" + note + "時" + note + "</p><p>之</p>";
     const std::string page = "<html><head><title>b v</title></head><body><table><tr><TD>label</TD><TD>" + cell +
                              "</TD></tr></table></body></html>";
+    // The full text leaves unused positions before and after each annotation.
+    constexpr size_t kGap = pagetemplate::kAnnotationGap;
     const CScopeText full(page, 1, RenderScope::kAll);
-    EXPECT_EQ(full.Size(), 11u);
-    EXPECT_NE(full.RunOf(9), full.RunOf(10));  // so does a new paragraph
+    EXPECT_EQ(full.Size(), 11u + 4 * kGap);
     EXPECT_EQ(full.At(1), U'〓');
-    EXPECT_EQ(full.At(4), U'&');
-    EXPECT_EQ(full.At(11), CScopeText::kUnused);
-    EXPECT_NE(full.RunOf(2), full.RunOf(3));  // an annotation's bounds part them
+    EXPECT_EQ(full.At(3), CScopeText::kUnused);
+    EXPECT_EQ(full.At(3 + kGap), U'注');
+    EXPECT_EQ(full.At(4 + kGap), U'&');
+    EXPECT_EQ(full.At(6 + kGap), CScopeText::kUnused);
+    EXPECT_EQ(full.At(6 + 2 * kGap), U'時');
+    EXPECT_EQ(full.At(10 + 4 * kGap), U'之');
+    EXPECT_EQ(full.At(11 + 4 * kGap), CScopeText::kUnused);
+    EXPECT_NE(full.RunOf(2), full.RunOf(3 + kGap));  // an annotation's bounds part them
+    EXPECT_NE(full.RunOf(3 + kGap), full.RunOf(6 + 2 * kGap));
     const CScopeText main(page, 1, RenderScope::kMainText);
     EXPECT_EQ(main.Size(), 5u);
     EXPECT_EQ(main.At(3), U'時');
+    EXPECT_NE(main.RunOf(3), main.RunOf(4));  // so does a new paragraph
     const CScopeText notes(page, 1, RenderScope::kNotes);
     EXPECT_EQ(notes.Size(), 3u + pagetemplate::kAnnotationGap + 3u);
     EXPECT_EQ(notes.At(3), CScopeText::kUnused);

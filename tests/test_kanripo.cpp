@@ -6,7 +6,9 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <cstring>
 #include <set>
+#include <sstream>
 
 #include <sys/wait.h>
 
@@ -20,6 +22,7 @@
 #include "import/kanripojuan.h"
 #include "import/kanripotext.h"
 #include "import/sourcewriter.h"
+#include "import/titlevariants.h"
 #include "index/index.h"
 #include "sourcefixture.h"
 
@@ -50,8 +53,10 @@ TEST(KanripoJuan, TurnsMarkupIntoTheBuildersSource) {
     const JuanCase cases[] = {
         {"pages, printed lines and paragraphs",
          "<pb:KR3a9999_SBCK_001-1a>¶\n子曰學而¶\n時習之\n不亦說乎¶\n\n有朋<pb:KR3a9999_SBCK_001-1b>¶\n自遠方來¶\n",
-         "---page--- 1a\n子曰學而⏎時習之不亦說乎\n有朋\n---page--- 1b\n自遠方來\n", {}},
-        {"text before the first page", "序文\n<pb:KR3a9999_SBCK_001-1a>¶\n正文\n", "序文\n---page--- 1a\n正文\n", {}},
+         "---page--- 1a <KR3a9999_SBCK_001-1a>\n子曰學而⏎時習之不亦說乎\n有朋\n---page--- 1b <KR3a9999_SBCK_001-1b>\n自遠方來\n",
+         {}},
+        {"text before the first page", "序文\n<pb:KR3a9999_SBCK_001-1a>¶\n正文\n",
+         "序文\n---page--- 1a <KR3a9999_SBCK_001-1a>\n正文\n", {}},
         {"headings, header and comment lines", "# SB1.png\n** 《乾第一》¶\n元亨¶\n#+PROPERTY: JUAN 1\n利貞\n",
          "# 《乾第一》\n元亨⏎利貞\n", {}},
         {"a note read column by column", "宰(中都/魯邑)制\n", "宰（中都魯邑）制\n", {}},
@@ -64,7 +69,7 @@ TEST(KanripoJuan, TurnsMarkupIntoTheBuildersSource) {
         {"unknown markup, reported once a kind", "甲<note>乙<note>丙\n<x:1>丁\n", "甲乙丙丁\n",
          {"KR3a9999_001.txt:1: markup <note", "KR3a9999_001.txt:2: markup <x"}},
         {"an unclosed note ends with its page", "甲(注文\n乙\n<pb:KR3a9999_SBCK_001-1b>丙(注\n",
-         "甲（注文乙）\n---page--- 1b\n丙（注）\n",
+         "甲（注文乙）\n---page--- 1b <KR3a9999_SBCK_001-1b>\n丙（注）\n",
          {"KR3a9999_001.txt:1: note not closed", "KR3a9999_001.txt:3: note not closed"}},
         {"lines that look like the builder's own", "---page--- 1a¶\n", "－－－page－－－ 1a\n", {}},
         {"a paragraph pieced together into a break line stays text", "-<x>--page--- 1a\n<x>#<x> 題\n\n", "－--page--- 1a＃題\n",
@@ -72,8 +77,14 @@ TEST(KanripoJuan, TurnsMarkupIntoTheBuildersSource) {
         {"bytes of a character split over two lines are dropped, not joined", "甲\xC2\n\xB6乙\n", "甲乙\n", {}},
         {"bytes of a character split by markup are dropped, not joined", "甲\xC2<md:x>\xB6乙(注\xC2/\xB6文)\n",
          "甲乙（注文）\n", {}},
-        {"a line end inside a page reference", "<pb:KR3a9999_SBCK_001-1a¶>甲\n", "---page--- 1a\n甲\n", {}},
+        {"a line end inside a page reference: the leaf without a location", "<pb:KR3a9999_SBCK_001-1a¶>甲\n",
+         "---page--- 1a\n甲\n", {}},
+        {"a reference the builder cannot take as a location", "<pb:KR3a9999_SBCK_001-1a b>甲\n", "---page--- 1a b\n甲\n",
+         {}},
         {"a file without text", "# -*- mode: mandoku-view -*-\n#+TITLE: 家語\n<pb:KR3a9999_SBCK_001-1a>¶\n\n", "", {}},
+        {"a file of white space and markup", "#+TITLE: 家語\n<pb:KR3a9999_SBCK_001-1a>¶\n　\n \t　¶\n(　/ )<lb>\n", "",
+         {"markup <lb"}},
+        {"white space beside text stays", "　甲\n", "　甲\n", {}},
     };
     for (const JuanCase& c : cases) {
         CTempDir dir;
@@ -86,6 +97,88 @@ TEST(KanripoJuan, TurnsMarkupIntoTheBuildersSource) {
         ASSERT_EQ(warnings.size(), c.warnings.size()) << c.why;
         for (size_t i = 0; i < warnings.size(); ++i) EXPECT_THAT(warnings[i], HasSubstr(c.warnings[i])) << c.why;
     }
+}
+
+struct WitnessCase {
+    const char* why;
+    const char* edition;
+    const char* body;
+    const char* volume;
+};
+
+// A witness edition's file (its own page breaks and another edition's
+// milestones) has its printed lines as its lines, and its "¶" mark the other
+// edition's; a file without its edition's page breaks takes those of the
+// edition its header names.
+TEST(KanripoJuan, ReadsEachEditionsOwnLinesAndPages) {
+    const WitnessCase cases[] = {
+        {"a witness edition's lines",
+         "WYG",
+         "#+TITLE: 說苑\n\n<md:KR3a9999_SBCK_001-1a>¶甲乙¶丙\n丁(注/文)¶戊\n<pb:KR3a9999_WYG_001-1b>\n己¶庚\n",
+         "甲乙丙⏎丁（注文）戊\n---page--- 1b <KR3a9999_WYG_001-1b>\n己庚\n"},
+        {"a note over two of its lines", "WYG", "<pb:KR3a9999_WYG_001-1a><md:KR3a9999_SBCK_001-1a>甲(注¶\n文)乙\n",
+         "---page--- 1a <KR3a9999_WYG_001-1a>\n甲（注⏎文）乙\n"},
+        {"the base edition's own milestones do not make it a witness", "SBCK",
+         "<pb:KR3a9999_SBCK_001-1a><md:KR3a9999_SBCK_001-1a>甲¶乙\n丙\n", "---page--- 1a <KR3a9999_SBCK_001-1a>\n甲⏎乙丙\n"},
+        {"milestones without the edition's page breaks", "WYG", "<md:KR3a9999_SBCK_001-1a>甲¶乙\n丙\n", "甲⏎乙丙\n"},
+        {"pages of the edition the header names", "tls",
+         "#+PROPERTY: BASEEDITION SBCK\n<pb:KR3a9999_SBCK_000-1a>¶\n序¶\n<pb:KR3a9999_SBCK_000-1b>¶\n文\n",
+         "---page--- 1a <KR3a9999_SBCK_000-1a>\n序\n---page--- 1b <KR3a9999_SBCK_000-1b>\n文\n"},
+        {"bytes of a character split by a witness's line end are dropped, not joined", "WYG",
+         "<pb:KR3a9999_WYG_001-1a><md:KR3a9999_SBCK_001-1a>甲\xC2¶\xB6乙\n", "---page--- 1a <KR3a9999_WYG_001-1a>\n甲乙\n"},
+        {"a milestone without an edition makes no witness", "SBCK", "<pb:KR3a9999_SBCK_001-1a><md:x>甲¶乙\n",
+         "---page--- 1a <KR3a9999_SBCK_001-1a>\n甲⏎乙\n"},
+        {"but the text's own when it has them", "tls",
+         "#+PROPERTY: BASEEDITION SBCK\n<pb:KR3a9999_SBCK_000-1a><pb:KR3a9999_tls_000-1a>¶\n序\n", "---page--- 1a <KR3a9999_tls_000-1a>\n序\n"},
+    };
+    for (const WitnessCase& c : cases) {
+        CTempDir dir;
+        const fs::path file = dir.Path() / "KR3a9999_001.txt";
+        WriteFileBytes(file, c.body);
+        std::set<std::string> warned;
+        CKanripoJuan juan(c.edition, nullptr, warned);
+        EXPECT_EQ(juan.Convert(file), Breaks(c.volume)) << c.why;
+    }
+}
+
+// Text with markup, "¶", notes' brackets and column marks removed.
+std::string Bare(std::string line) {
+    for (size_t open = line.find('<'); open != std::string::npos; open = line.find('<')) {
+        const size_t close = line.find('>', open);
+        line.erase(open, close == std::string::npos ? std::string::npos : close + 1 - open);
+    }
+    for (const char* mark : {"¶", "(", ")", "/", "（", "）"})
+        for (size_t at = line.find(mark); at != std::string::npos; at = line.find(mark)) line.erase(at, std::strlen(mark));
+    return line;
+}
+
+// The 文淵閣 edition of 說苑: every printed line of the volume is a line of
+// the file, in order, and no line of the file is lost or joined.
+TEST(KanripoJuan, AWitnessEditionsPagesHoldTheFilesLines) {
+    const fs::path file = kSamples / "KR3a0007-WYG" / "KR3a0007_001.txt";
+    std::vector<std::string> expected;
+    {
+        std::istringstream in(ReadFileBytes(file));
+        for (std::string line; std::getline(in, line);) {
+            if (line.starts_with('#')) continue;
+            line = Bare(line);
+            if (!line.empty()) expected.push_back(line);
+        }
+    }
+    std::set<std::string> warned;
+    CKanripoJuan juan("WYG", nullptr, warned);
+    std::vector<std::string> printed;
+    std::istringstream volume(juan.Convert(file));
+    for (std::string paragraph; std::getline(volume, paragraph);) {
+        if (paragraph.starts_with("---page---")) continue;
+        paragraph += "\u2028";
+        for (size_t start = 0, end; (end = paragraph.find("\u2028", start)) != std::string::npos; start = end + 3) {
+            const std::string line = Bare(paragraph.substr(start, end - start));
+            if (!line.empty()) printed.push_back(line);
+        }
+    }
+    ASSERT_GT(expected.size(), 300u);
+    EXPECT_EQ(printed, expected);
 }
 
 const char* const kReadme =
@@ -125,6 +218,67 @@ TEST(KanripoText, NamesBookAndVolumes) {
         else
             EXPECT_THAT(names, ElementsAre("卷首", "卷一", "卷二", "卷十"));
     }
+}
+
+// The edition is that of the text's page breaks, whatever one file's header
+// says (荀子's tls edition keeps the SBCK preface as its juan 0), else the
+// base edition most files name; a Readme that writes the title with variants
+// still names the volumes by the title and a number.
+TEST(KanripoText, TakesTheEditionOfItsPagesAndTitlesWithVariants) {
+    CTempDir dir;
+    WriteSourceFiles(dir.Path() / "xunzi", {
+        {"KR3a9999_000.txt", "#+TITLE: 荀子\n#+PROPERTY: BASEEDITION SBCK\n<pb:KR3a9999_SBCK_000-1a>¶\n序\n"},
+        {"KR3a9999_001.txt", "#+PROPERTY: BASEEDITION tls\n<pb:KR3a9999_tls_001-1a>¶\n一<pb:KR3a9999_tls_001-1b>二\n"},
+        {"KR3a9999_002.txt", "#+PROPERTY: BASEEDITION tls\n<pb:KR3a9999_tls_002-1a>¶\n三\n"},
+    });
+    WriteSourceFiles(dir.Path() / "bases", {
+        {"KR3a9998_001.txt", "#+TITLE: 甲\n#+PROPERTY: BASEEDITION X\n一\n"},
+        {"KR3a9998_002.txt", "#+PROPERTY: BASEEDITION Y\n二\n"},
+        {"KR3a9998_003.txt", "#+PROPERTY: BASEEDITION Y\n三\n"},
+    });
+    WriteSourceFiles(dir.Path() / "shuoyuan", {
+        {"KR3a9997_001.txt", "#+TITLE: 說苑\n<pb:KR3a9997_WYG_001-1a>\n一\n"},
+        {"KR3a9997_002.txt", "<pb:KR3a9997_WYG_002-1a>\n二\n"},
+        {"Readme.org", "#+TITLE: 説苑 / WYG\n |       WYG|【四庫全書・文淵閣】|\n"
+                       " - [[file:KR3a9997_001.txt][説苑 1]]\n - [[file:KR3a9997_002.txt][説苑下 2]]\n"},
+    });
+    const CTitleVariants variants({{U'說', U'説'}});
+    const struct {
+        const char* folder;
+        const char* edition;  // the branch it was read from
+        const CTitleVariants* variants;
+        const char* book;
+        std::vector<std::string> volumes;
+    } cases[] = {
+        {"xunzi", "", nullptr, "荀子（tls）", {"卷首", "卷一", "卷二"}},
+        {"xunzi", "SBCK", nullptr, "荀子（SBCK）", {"卷首", "卷一", "卷二"}},
+        {"bases", "", nullptr, "甲（Y）", {"卷一", "卷二", "卷三"}},
+        {"shuoyuan", "", &variants, "說苑（四庫全書・文淵閣）", {"卷一", "説苑下 2"}},
+        {"shuoyuan", "", nullptr, "說苑（四庫全書・文淵閣）", {"説苑 1", "説苑下 2"}},
+    };
+    for (const auto& c : cases) {
+        CKanripoText text(dir.Path() / c.folder);
+        text.ReadDescription(c.edition, c.variants);
+        EXPECT_EQ(text.BookName(), c.book) << c.folder << " " << c.edition;
+        std::vector<std::string> names;
+        for (const auto& file : text.Files()) names.push_back(text.VolumeName(file));
+        EXPECT_EQ(names, c.volumes) << c.folder << " " << c.edition;
+    }
+    CKanripoText master(dir.Path() / "shuoyuan");
+    master.ReadDescription();
+    EXPECT_EQ(master.BookName("master"), "說苑（四庫全書・文淵閣・master）");
+}
+
+// Characters of one variant group count as the same; others, and a text
+// shorter than the title, do not.
+TEST(TitleVariants, FindsTheTitleWrittenWithVariants) {
+    const CTitleVariants variants({{U'說', U'説', U'说'}, {U'苑', U'菀'}, {U'説', U'兑'}});
+    EXPECT_EQ(variants.PrefixLength("説菀 1", "說苑"), 6u);
+    EXPECT_EQ(variants.PrefixLength("說苑", "說苑"), 6u);
+    EXPECT_EQ(variants.PrefixLength("説", "說苑"), std::string_view::npos);
+    EXPECT_EQ(variants.PrefixLength("兑苑", "說苑"), std::string_view::npos);  // 説 is looked up in its first group
+    EXPECT_EQ(variants.PrefixLength("𠀀苑", "說苑"), std::string_view::npos);
+    EXPECT_EQ(CTitleVariants().PrefixLength("説苑", "說苑"), std::string_view::npos);
 }
 
 // The samples as a source tree: categories by division in code order, books
@@ -212,7 +366,7 @@ protected:
         s_dir = nullptr;
     }
 
-    // The printed pages of the juan files in order: each file's leaves.
+    // The printed pages of the juan files in order: each file's page references ("KR3a0001_SBCK_001-1a").
     static std::vector<std::vector<std::string>> Leaves() {
         std::vector<std::vector<std::string>> leaves;
         for (const char* id : {"KR1a0001", "KR3a0001"}) {
@@ -221,7 +375,7 @@ protected:
                 std::vector<std::string>& volume = leaves.emplace_back();
                 const std::string bytes = ReadFileBytes(file.path);
                 for (size_t at = bytes.find("<pb:"); at != std::string::npos; at = bytes.find("<pb:", at + 1))
-                    volume.push_back(bytes.substr(bytes.find('-', at) + 1, bytes.find('>', at) - bytes.find('-', at) - 1));
+                    volume.push_back(bytes.substr(at + 4, bytes.find('>', at) - at - 4));
             }
         }
         return leaves;
@@ -251,8 +405,12 @@ TEST_F(KanripoSamples, OnePagePerPageBreakWithItsLeaf) {
             ASSERT_LT(page, s_pages.size());
             const StoredPage& stored = s_pages[page];
             EXPECT_EQ(CFileList::PrintedPageOf(stored.recordName), std::optional<int>(int(printed))) << stored.recordName;
+            // The leaf shows in the margin, its reference as its title.
             const std::string& label = stored.cells[1 - CFileList::PageParity(stored.recordName)];
-            EXPECT_TRUE(label.ends_with("<br>" + std::to_string(printed) + "<br>" + volume[printed - 1]))
+            const std::string& reference = volume[printed - 1];
+            const std::string leaf = reference.substr(reference.rfind('-') + 1);
+            EXPECT_TRUE(label.ends_with("<br>" + std::to_string(printed) + "<br><span title=\"" + reference + "\">" +
+                                        leaf + "</span>"))
                 << stored.recordName << ": " << label;
         }
     }
@@ -277,6 +435,48 @@ TEST_F(KanripoSamples, NotesAreAnnotationsAndTheMainTextRunsOnAcrossThem) {
     EXPECT_THAT(Found(1, "任謂力作之事各從所任不用弱也"), ElementsAre(first));  // one note over two printed lines
     EXPECT_THAT(Found(0, "人乃?然而嘆"), ElementsAre("孔子家語（四部叢刊） 卷首 1"));  // 〓 is one character
     EXPECT_THAT(Found(2, "潛龍勿用"), ::testing::Contains("周易（tls） 〈乾〉第一 3"));
+}
+
+// 荀子 卷二 as the 四部叢刊 prints it: a note after 開道人 that starts with 道.
+// The full text does not run from 人 into the note (人道 is not in the text);
+// the main text runs across the note and the line end after it, and the hit
+// page marks such a match on either side of them.
+TEST(KanripoNotes, PhrasesStopAtANotesEdgeInTheFullTextAndRunAcrossItInTheMainText) {
+    CTempDir dir;
+    WriteSourceFiles(dir.Path() / "text",
+                     {{"KR3a9999_002.txt", "#+TITLE: 荀子\n#+PROPERTY: JUAN 2\n<pb:KR3a9999_SBCK_002-4a>¶\n"
+                                           "亦醜君子能則寛容易直以開道人(道與/導同)不¶\n能則恭敬縛絀以畏事人\n"}});
+    {
+        CSourceWriter writer(dir.Path() / "source");
+        CKanripoImporter({dir.Path() / "text"}, std::nullopt, nullptr).Run(writer);
+        writer.Commit();
+    }
+    BuildOptions options;
+    options.source = dir.Path() / "source";
+    options.output = dir.Path() / "out";
+    CCollectionBuilder(options).Run();
+    const struct {
+        const char* word;
+        int scope;  // index scope: 0 full text, 1 notes, 2 main text
+        int hits;
+        int anchors;
+    } cases[] = {
+        {"人道", 0, 0, 0}, {"人道與", 0, 0, 0}, {"同不", 0, 0, 0}, {"道與導同", 1, 1, 1},
+        {"開道人", 0, 1, 1}, {"開道人不能", 2, 1, 1}, {"人不能則", 2, 1, 1}, {"人道", 2, 0, 0},
+    };
+    for (const auto& c : cases) {
+        CIndex index;
+        ASSERT_TRUE(index.Open(options.output, storeformat::kBaseName, c.scope));
+        std::u16string word = U16(c.word);
+        index.SearchAll(word, false);
+        int hits = 0;
+        for (int i = 0; i < index.GetResultPageCount(); ++i) hits += int(index.GetResultCounts()[size_t(i)]);
+        EXPECT_EQ(hits, c.hits) << c.word << " scope " << c.scope;
+        if (index.GetResultPageCount() == 0) continue;
+        const int renderScope = c.scope == 0 ? 0 : c.scope == 2 ? 1 : 2;
+        std::string html;
+        EXPECT_EQ(index.GetPageHtml(int(index.GetResultPages()[0]), html, word, renderScope, false), c.anchors) << c.word;
+    }
 }
 
 struct BadTextCase {

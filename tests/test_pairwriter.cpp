@@ -12,7 +12,7 @@
 #include <vector>
 
 #include "base/codeconverter.h"
-#include "docstore/punctuation.h"
+#include "base/punctuation.h"
 #include "docstore/storeformat.h"
 #include "fixture.h"
 #include "index/indexformat.h"

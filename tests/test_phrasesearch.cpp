@@ -351,8 +351,9 @@ TEST(PhraseSearchDifferential, FarSkipsAgreeWithBruteForce) {
 // The default collection's pages and counts for words of its most frequent
 // characters, as the search found them before its walk was tuned: any change
 // to how lists are walked or positions matched must find the same pages in
-// the same order with the same counts. Each row: pages, summed counts and a
-// hash of the (page, count) list.
+// the same order with the same counts (written again when the collection's
+// texts change). Each row: pages, summed counts and a hash of the (page,
+// count) list.
 uint64_t HashResults(const CIndex& index) {
     uint64_t hash = 0xcbf29ce484222325ull;
     for (int i = 0; i < index.GetResultPageCount(); ++i) {
@@ -377,32 +378,32 @@ TEST(PhraseSearchDefaultCollection, FrequentWordsFindWhatTheyFoundBefore) {
         uint64_t hash;
     };
     const Case cases[] = {
-        {u"之", false, IndexScope::kFullText, true, 1978, 16568, 0x7eedc1bb15b42507ull},
-        {u"不知", false, IndexScope::kFullText, true, 265, 374, 0x3304f5119416f4b1ull},
-        {u"而不", false, IndexScope::kFullText, false, 493, 927, 0x50307245f3d15160ull},
-        {u"人之", false, IndexScope::kMainText, true, 393, 579, 0x9e32aca665cc5f8cull},
-        {u"子曰", false, IndexScope::kFullText, true, 534, 1396, 0xd4821d7202a54e95ull},
-        {u"天下", false, IndexScope::kNotes, true, 26, 27, 0x1a0c520e4463c418ull},
-        {u"不可以", false, IndexScope::kFullText, true, 87, 140, 0x6f6932c20ebb0d0full},
-        {u"天下之", false, IndexScope::kFullText, false, 134, 225, 0xb887817c34012fb1ull},
-        {u"以為", false, IndexScope::kFullText, true, 375, 561, 0x462f74a55b32a920ull},
-        {u"也而", false, IndexScope::kFullText, true, 40, 43, 0x819be1e08833672dull},
+        {u"之", false, IndexScope::kFullText, true, 3515, 26227, 0xde74675f4e2f3fc7ull},
+        {u"不知", false, IndexScope::kFullText, true, 405, 560, 0xdd93e2b41e2ee48bull},
+        {u"而不", false, IndexScope::kFullText, false, 860, 1522, 0x13d8e85921c7e5f0ull},
+        {u"人之", false, IndexScope::kMainText, true, 598, 856, 0x13bd3950dbbefc6cull},
+        {u"子曰", false, IndexScope::kFullText, true, 970, 2080, 0x615fd93b27496fe1ull},
+        {u"天下", false, IndexScope::kNotes, true, 26, 27, 0x61a4bddbca878b4dull},
+        {u"不可以", false, IndexScope::kFullText, true, 144, 214, 0x2970aa77c30c3c86ull},
+        {u"天下之", false, IndexScope::kFullText, false, 204, 309, 0xc4f0fcec2ead33f2ull},
+        {u"以為", false, IndexScope::kFullText, true, 609, 867, 0x9a5cca5241e026c4ull},
+        {u"也而", false, IndexScope::kFullText, true, 101, 119, 0xd2ac6c26ea3ecfa6ull},
         {u"之不", false, IndexScope::kNotes, false, 17, 17, 0xd2237dadf075f99bull},
-        {u"有無", false, IndexScope::kFullText, true, 18, 18, 0x462d30e550796cd4ull},
-        {u"天下之人", false, IndexScope::kFullText, true, 7, 7, 0xddf939fd2b4db7dfull},
+        {u"有無", false, IndexScope::kFullText, true, 20, 20, 0x420a174629a45149ull},
+        {u"天下之人", false, IndexScope::kFullText, true, 11, 11, 0x50827191662f0ddfull},
         {u"學而時習", false, IndexScope::kFullText, true, 1, 1, 0x9d89319df69825c1ull},
-        {u"而不知其", false, IndexScope::kMainText, false, 6, 7, 0xf66049e0f1165515ull},
-        {u"之?不", false, IndexScope::kFullText, true, 237, 305, 0x0b46af478adf60aaull},
-        {u"不??之", false, IndexScope::kFullText, false, 143, 174, 0x684569569b869beeull},
-        {u"?之", false, IndexScope::kFullText, true, 1978, 16568, 0x7eedc1bb15b42507ull},
-        {u"子*曰", false, IndexScope::kFullText, true, 914, 4679, 0x77e4b57cda242b3dull},
-        {u"之 不", false, IndexScope::kFullText, true, 1673, 24568, 0x867e0f0f566a385eull},
-        {u"人之 天下", false, IndexScope::kFullText, false, 106, 393, 0x06a0e79e14f7df1dull},
-        {u"之不 其", true, IndexScope::kFullText, true, 1650, 6516, 0x81438137bdef87ddull},
-        {u"無為 有", true, IndexScope::kNotes, true, 209, 426, 0x78121e817ce1dd60ull},
-        {u"之之", false, IndexScope::kFullText, true, 17, 20, 0x90d176c94efbda28ull},
-        {u"不知不", false, IndexScope::kFullText, false, 1, 1, 0xd9e905c1222a0285ull},
-        {u"之為", false, IndexScope::kMainText, true, 113, 143, 0x20fad5eb101099d4ull},
+        {u"而不知其", false, IndexScope::kMainText, false, 8, 11, 0xf2d05acdeafcd983ull},
+        {u"之?不", false, IndexScope::kFullText, true, 449, 570, 0x4b3e2984003d6e21ull},
+        {u"不??之", false, IndexScope::kFullText, false, 261, 311, 0xcac45aac5c044a94ull},
+        {u"?之", false, IndexScope::kFullText, true, 3515, 26227, 0xde74675f4e2f3fc7ull},
+        {u"子*曰", false, IndexScope::kFullText, true, 1857, 7824, 0x156b4cb92920b032ull},
+        {u"之 不", false, IndexScope::kFullText, true, 3091, 39407, 0xa0aac67901a91c6eull},
+        {u"人之 天下", false, IndexScope::kFullText, false, 153, 528, 0xef1c7c39b9161c07ull},
+        {u"之不 其", true, IndexScope::kFullText, true, 2832, 10006, 0x6e8cbf3848186588ull},
+        {u"無為 有", true, IndexScope::kNotes, true, 209, 426, 0x256974f8fb44771dull},
+        {u"之之", false, IndexScope::kFullText, true, 22, 25, 0x0962a9e497700c30ull},
+        {u"不知不", false, IndexScope::kFullText, false, 3, 3, 0xe697f8f7594c9650ull},
+        {u"之為", false, IndexScope::kMainText, true, 192, 245, 0x62b917302ad1718full},
     };
     for (const Case& c : cases) {
         CIndex index;
@@ -423,3 +424,77 @@ TEST(PhraseSearchDefaultCollection, FrequentWordsFindWhatTheyFoundBefore) {
 }
 
 }  // namespace
+
+namespace {
+
+// Every start of phrase on each page, brute force: (page, position).
+std::vector<std::pair<uint32_t, uint32_t>> BruteForcePlaces(const std::vector<std::u16string>& texts,
+                                                             const std::u16string& phrase, uint32_t firstPage,
+                                                             uint32_t endPage) {
+    std::vector<std::pair<uint32_t, uint32_t>> places;
+    for (uint32_t p = firstPage; p < endPage && p < texts.size(); ++p)
+        for (size_t at = texts[p].find(phrase); at != std::u16string::npos; at = texts[p].find(phrase, at + 1))
+            places.push_back({p, uint32_t(at)});
+    return places;
+}
+
+std::vector<std::pair<uint32_t, uint32_t>> Places(const CIndex& index, const std::u16string& phrase, bool variants,
+                                                  uint32_t firstPage = 0, uint32_t endPage = UINT32_MAX) {
+    std::vector<PhrasePlace> places;
+    index.FindPhrasePlaces(phrase, variants, firstPage, endPage, places);
+    std::vector<std::pair<uint32_t, uint32_t>> out;
+    for (const PhrasePlace& place : places) out.push_back({place.page, place.position});
+    return out;
+}
+
+}  // namespace
+
+// The places of a phrase, page bounds, variants, and what finds nothing: a
+// wildcard, a character without a number, an empty phrase. The result lists
+// of the last search stay as they were.
+TEST_F(PhraseSearchTest, PhrasePlaces) {
+    using PlaceList = std::vector<std::pair<uint32_t, uint32_t>>;
+    index.SearchPhrase(u"天地", CIndex::kReplace, false);
+    const Hits before = Results(index);
+    EXPECT_EQ(Places(index, u"天地", false), (PlaceList{{0, 0}, {0, 2}, {4, 1}, {5, 0}, {10, 0}, {11, 0}, {12, 0}, {13, 0}}));
+    EXPECT_EQ(Places(index, u"天地", false, 4, 11), (PlaceList{{4, 1}, {5, 0}, {10, 0}}));
+    EXPECT_EQ(Places(index, u"天", false, 1, 2), (PlaceList{{1, 0}, {1, 1}, {1, 2}}));
+    EXPECT_EQ(Places(index, u"山川", false, 11, 13), (PlaceList{{11, 304}, {12, 305}}));
+    EXPECT_EQ(Places(index, u"天?", false), PlaceList{});
+    EXPECT_EQ(Places(index, u"天*地", false), PlaceList{});
+    EXPECT_EQ(Places(index, u"天a地", false), PlaceList{});
+    EXPECT_EQ(Places(index, u"", false), PlaceList{});
+    EXPECT_EQ(Results(index), before);
+}
+
+// Random pages and phrases: the places agree with a brute-force scan, with
+// and without page bounds, through scattered blocks.
+TEST(PhraseSearchDifferential, PlacesAgreeWithBruteForce) {
+    const std::u16string alphabet = u"天地人";
+    std::mt19937 random(99);
+    for (int round = 0; round < 2; ++round) {
+        std::vector<std::u16string> texts;
+        std::vector<std::string> utf8;
+        for (int p = 0; p < 200; ++p) {
+            std::u16string text;
+            const int length = int(random() % 300);
+            for (int i = 0; i < length; ++i) text += alphabet[random() % alphabet.size()];
+            texts.push_back(text);
+            utf8.push_back(CCodeConverter::ToUtf8(text));
+        }
+        CTempDir dir;
+        WriterOptions options;
+        options.scatterBlocks = round == 1;
+        WriteTextCollection(dir.Path(), utf8, options);
+        CIndex index;
+        ASSERT_TRUE(index.Open(dir.Path(), storeformat::kBaseName, 0));
+        for (int q = 0; q < 40; ++q) {
+            std::u16string phrase;
+            const int length = 1 + int(random() % 5);
+            for (int i = 0; i < length; ++i) phrase += alphabet[random() % alphabet.size()];
+            const uint32_t first = random() % 100, end = first + random() % 150;
+            ASSERT_EQ(Places(index, phrase, false), BruteForcePlaces(texts, phrase, 0, UINT32_MAX)) << q;
+            ASSERT_EQ(Places(index, phrase, false, first, end), BruteForcePlaces(texts, phrase, first, end)) << q;
+        }
+    }
+}

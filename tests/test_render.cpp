@@ -207,6 +207,48 @@ TEST(HighlightItem, MarksEveryMatch) {
     }
 }
 
+// A line break and the tags around a numbered character take no search
+// position, so a match runs on across them: it is marked in the stretches on
+// either side, the first with the chunk's anchor, the others naming it. A
+// "?" stands for a numbered character's 〓.
+TEST(HighlightItem, MarksAcrossLineBreaksAndNumberedCharacters) {
+    const std::string open = pagetags::kMarkOpen;
+    const std::string span = "<span title=\"KR0099\">";
+    const HighlightCase cases[] = {
+        {"a chunk across a line break", "養生<br>送死", "生送", "養" + Hit(0, "生") + "<br>" + Continued(0, "送") + "死", 1},
+        {"a chunk across two line breaks", "甲<br>乙<br>丙", "甲乙丙",
+         Hit(0, "甲") + "<br>" + Continued(0, "乙") + "<br>" + Continued(0, "丙"), 1},
+        {"a line break before or after a chunk stays outside", "<br>甲乙<br>", "甲乙", "<br>" + Hit(0, "甲乙") + "<br>", 1},
+        {"the chunk after a ? across a line break", "甲乙<br>丙", "甲?丙",
+         Hit(0, "甲") + open + Anchor(1) + "乙</b><br>" + Hit(2, "丙"), 3},
+        {"a ? run across a line break", "甲乙<br>丙丁", "甲??丁",
+         Hit(0, "甲") + open + Anchor(1) + "乙</b><br>" + Continued(1, "丙") + Hit(2, "丁"), 3},
+        {"a ? over a numbered character", "人" + span + "〓</span>然", "人?然",
+         Hit(0, "人") + span + open + Anchor(1) + "〓</b></span>" + Hit(2, "然"), 3},
+        {"a numbered character in a chunk", "人" + span + "〓</span>然", "人〓然",
+         Hit(0, "人") + span + Continued(0, "〓") + "</span>" + Continued(0, "然"), 1},
+        {"a numbered character alone", span + "〓</span>", "〓", span + Hit(0, "〓") + "</span>", 1},
+        {"a span of another title is text", "人<span title=\"x\">〓</span>然", "人〓然", "人<span title=\"x\">〓</span>然", 0},
+        {"a span with more than its 〓 is text", "人" + span + "〓〓</span>然", "人〓", "人" + span + "〓〓</span>然", 0},
+        {"another tag still parts the phrase", "甲<br/>乙", "甲乙", "甲<br/>乙", 0},
+        {"two matches, one across a line break", "甲乙<br>甲<br>乙", "甲乙",
+         Hit(0, "甲乙") + "<br>" + Hit(1, "甲") + "<br>" + Continued(1, "乙"), 2},
+    };
+    for (const auto& c : cases) {
+        FilterItem item;
+        item.text = c.text;
+        std::string out;
+        int counter = 0;
+        std::vector<MarkedMatch> matches;
+        CFileList::HighlightItem(item, c.term, out, counter, &matches);
+        EXPECT_EQ(out, c.marked) << c.what;
+        EXPECT_EQ(counter, c.anchors) << c.what;
+        int anchors = 0;
+        for (const MarkedMatch& m : matches) anchors += m.anchorCount;
+        EXPECT_EQ(anchors, c.anchors) << c.what;
+    }
+}
+
 // With punctuation ignored, a run of punctuation, white space and line breaks
 // may stand between a chunk's characters and around a "?", and the mark spans
 // it; a "?" then stands for one character that is not punctuation.
@@ -216,9 +258,9 @@ TEST(HighlightItem, PassesOverPunctuationWhenAsked) {
         {"a comma inside the phrase", "子曰學，而時", "學而", "子曰" + Hit(0, "學，而") + "時", 1},
         {"a run of marks and spaces", "學」。　「而", "學而", Hit(0, "學」。　「而"), 1},
         {"ASCII punctuation", "學, 而", "學而", Hit(0, "學, 而"), 1},
-        {"a line break", "學<br>而", "學而", Hit(0, "學<br>而"), 1},
+        {"a line break", "學<br>而", "學而", Hit(0, "學") + "<br>" + Continued(0, "而"), 1},
         {"an entity for punctuation", "學&lt;而", "學而", Hit(0, "學&lt;而"), 1},
-        {"the longest run", "學。」<br>「，而", "學而", Hit(0, "學。」<br>「，而"), 1},
+        {"the longest run", "學。」<br>「，而", "學而", Hit(0, "學。」") + "<br>" + Continued(0, "「，而"), 1},
         {"a run one too long", "學。」「，，而", "學而", "學。」「，，而", 0},
         {"a character between", "學之而", "學而", "學之而", 0},
         {"marks that stand for characters", "學〇而學々而", "學而", "學〇而學々而", 0},
@@ -304,6 +346,48 @@ TEST(ComposePage, RenderScopesMarkTheirItemsOnly) {
         CFileList::ComposePage(page, out, "甲", 0, c.scope, counter);
         EXPECT_EQ(out, Template("t", c.cell, "")) << "scope " << c.scope;
         EXPECT_EQ(counter, c.anchors) << "scope " << c.scope;
+    }
+}
+
+// The main text reads on across its notes, as its index does: a match across
+// a note is marked on either side of it and the note stays unmarked. The full
+// text and the notes stop at a note's bounds.
+TEST(ComposePage, MainTextMatchesRunOnAcrossNotes) {
+    struct {
+        const char* what;
+        std::string cell;
+        std::string term;
+        int scope;
+        bool ignorePunctuation;
+        std::string marked;
+        int anchors;
+    } const cases[] = {
+        {"a phrase across a note", "中都宰" + Note("中都魯邑") + "制為", "宰制", 1, false,
+         "中都" + Hit(0, "宰") + Note("中都魯邑") + Continued(0, "制") + "為", 1},
+        {"across two notes", "甲" + Note("注") + "乙" + Note("注") + "丙", "甲乙丙", 1, false,
+         Hit(0, "甲") + Note("注") + Continued(0, "乙") + Note("注") + Continued(0, "丙"), 1},
+        {"a ? across a note", "甲" + Note("注") + "乙丙", "甲?丙", 1, false,
+         Hit(0, "甲") + Note("注") + pagetags::kMarkOpen + Anchor(1) + "乙</b>" + Hit(2, "丙"), 3},
+        {"a * across a note", "甲" + Note("注") + "乙丙", "甲*丙", 1, false,
+         Hit(0, "甲") + Note("注") + "乙" + Hit(1, "丙"), 2},
+        {"the full text does not", "中都宰" + Note("中都魯邑") + "制為", "宰制", 0, false,
+         "中都宰" + Note("中都魯邑") + "制為", 0},
+        {"nor do the notes", Note("甲") + "乙" + Note("丙"), "甲丙", 2, false, Note("甲") + "乙" + Note("丙"), 0},
+        {"side by side across a note with punctuation ignored", "甲" + Note("注") + "乙", "甲乙", 1, true,
+         Hit(0, "甲") + Note("注") + Continued(0, "乙"), 1},
+        {"punctuation beside a note keeps them apart", "甲，" + Note("注") + "乙", "甲乙", 1, true,
+         "甲，" + Note("注") + "乙", 0},
+        {"punctuation on the other side too", "甲" + Note("注") + "，乙", "甲乙", 1, true,
+         "甲" + Note("注") + "，乙", 0},
+        {"a line break and a note", "甲<br>乙" + Note("注") + "丙", "甲乙丙", 1, false,
+         Hit(0, "甲") + "<br>" + Continued(0, "乙") + Note("注") + Continued(0, "丙"), 1},
+    };
+    for (const auto& c : cases) {
+        std::string out;
+        int counter = 0;
+        CFileList::ComposePage(StoredPage("t", c.cell, ""), out, c.term, 0, c.scope, counter, nullptr, c.ignorePunctuation);
+        EXPECT_EQ(out, Template("t", c.marked, "")) << c.what;
+        EXPECT_EQ(counter, c.anchors) << c.what;
     }
 }
 

@@ -173,6 +173,12 @@ TEST(VariantSearch, GroupListsFindEveryMember) {
     for (Case c : cases) {
         index.SearchAll(c.query, c.variants);
         EXPECT_EQ(index.GetResultPages(), c.pages);
+        // The places of a phrase go through the same lists.
+        std::vector<PhrasePlace> places;
+        index.FindPhrasePlaces(c.query, c.variants, 0, UINT32_MAX, places);
+        std::vector<uint32_t> pages;
+        for (const PhrasePlace& place : places) pages.push_back(place.page);
+        EXPECT_EQ(pages, c.pages);
     }
 }
 

@@ -2,13 +2,15 @@
 
 #include "base/codeconverter.h"
 #include "docstore/filelist.h"
+#include "docstore/pagetemplate.h"
 
 namespace pagetext {
 
 namespace {
 
-// More than the phrase search's 300-character reach, so no phrase joins two annotations.
-constexpr uint32_t kAnnotationGap = 1000;
+// The builder's unused positions between two annotations, and around each
+// annotation in the full text: more than a phrase's reach.
+constexpr uint32_t kAnnotationGap = pagetemplate::kAnnotationGap;
 
 std::u16string Utf16Of(std::string_view utf8) {
     std::u16string units;
@@ -48,14 +50,18 @@ std::array<std::vector<CharOccurrence>, 3> ScopeOccurrences(std::string_view cel
     HTMLNode node;
     node.text = std::string(cell);
     uint32_t full = 0, main = 0, notes = 0;
+    bool noteSeen = false;
     for (const FilterItem& item : CFileList::FilterCell(node)) {
         const std::u16string text = Utf16Of(StripTags(item.text));
+        const bool annotation = item.kind == FilterItem::kAnnotation;
+        if (annotation) full += kAnnotationGap;
         const auto inFull = CCollectionWriter::Occurrences(text, full);
         full += uint32_t(inFull.size());
         Append(scopes[0], inFull);
-        if (item.kind == FilterItem::kAnnotation) {
-            if (text.empty()) continue;
-            if (notes > 0) notes += kAnnotationGap;
+        if (annotation) {
+            full += kAnnotationGap;
+            if (noteSeen) notes += kAnnotationGap;
+            noteSeen = true;
             const auto inNotes = CCollectionWriter::Occurrences(text, notes);
             notes += uint32_t(inNotes.size());
             Append(scopes[1], inNotes);

@@ -22,9 +22,11 @@ std::string TextCellOf(std::string_view html, std::string_view recordName);
 std::string StripTags(std::string_view cell);
 
 // The positions of the three scopes of a text cell, as the collection builder
-// gives them: full text (0) every character outside tags; main text (2) only
-// main-text characters, consecutively; annotations (1) only annotation
-// characters, separate annotations more than 300 positions apart.
+// gives them: full text (0) every character outside tags, with unused
+// positions before and after each annotation; main text (2) only main-text
+// characters, consecutively; annotations (1) only annotation characters,
+// separate annotations more than 300 positions apart. The characters of the
+// full text are those of StripTags, in order.
 std::array<std::vector<CharOccurrence>, 3> ScopeOccurrences(std::string_view cell);
 
 }  // namespace pagetext

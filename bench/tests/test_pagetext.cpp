@@ -6,6 +6,7 @@
 #include "base/codeconverter.h"
 #include "common/pagetext.h"
 #include "common/zipftext.h"
+#include "docstore/pagetemplate.h"
 
 namespace {
 
@@ -49,11 +50,13 @@ TEST(PageText, TextCellByParityWithoutTags) {
 }
 
 // The three scopes: main text runs on across an annotation, separate
-// annotations stay out of the phrase search's reach of each other.
+// annotations stay out of the phrase search's reach of each other, and in the
+// full text of the main text's.
 TEST(PageText, ScopePositions) {
     const auto scopes = pagetext::ScopeOccurrences("天<b>地</b>" + kNote + "注一</font>人" + kNote + "注二</font>");
+    constexpr uint32_t kGap = pagetemplate::kAnnotationGap;
     EXPECT_EQ(Chars(scopes[0]), "天地注一人注二");
-    EXPECT_EQ(Positions(scopes[0]), (std::vector<uint32_t>{0, 1, 2, 3, 4, 5, 6}));
+    EXPECT_EQ(Positions(scopes[0]), (std::vector<uint32_t>{0, 1, 2 + kGap, 3 + kGap, 4 + 2 * kGap, 5 + 3 * kGap, 6 + 3 * kGap}));
     EXPECT_EQ(Chars(scopes[2]), "天地人");
     EXPECT_EQ(Positions(scopes[2]), (std::vector<uint32_t>{0, 1, 2}));
     EXPECT_EQ(Chars(scopes[1]), "注一注二");

@@ -2,13 +2,15 @@
 // switches them on: "用例一覧" lists the concordance lines of the last search
 // (choosing one opens its page at its hit; the headers and the context menu
 // sort them) and "書名別集計" its pages and hits
-// per book (choosing one searches again in that book). It refills after every
-// search while it shows, and when it opens after searches it missed.
+// per book (choosing one searches again in that book). In a library both
+// open with the collection's column. It refills after every search while it
+// shows, and when it opens after searches it missed.
 #pragma once
 
 #include <vector>
 
 #include <QDockWidget>
+#include <QStringList>
 
 #include "panel/model/booktotals.h"
 #include "panel/model/concordanceline.h"
@@ -65,6 +67,7 @@ private:
     bool m_bMatchWidthSet = false;  // the match column fits the current result's first lines
     CConcordanceModel* m_pModel = nullptr;
     std::vector<CBookTotals::Book> m_Books;
+    QStringList m_CollectionNames;  // a library's, by position; empty for a single collection
     QTabWidget* m_Tabs = nullptr;
     QTableView* m_LineView = nullptr;
     QLabel* m_LinesLabel = nullptr;

@@ -6,7 +6,7 @@
 
 namespace {
 
-constexpr const char* kHeaders[CConcordanceModel::kColumnCount] = {"書名", "巻", "頁", "前文脈", "検索語", "後文脈"};
+constexpr const char* kHeaders[CConcordanceModel::kColumnCount] = {"書名", "巻", "頁", "前文脈", "検索語", "後文脈", "叢書"};
 
 }  // namespace
 
@@ -101,6 +101,20 @@ QVariant CConcordanceModel::data(const QModelIndex& index, int role) const {
             index.column() == kLeft || index.column() == kPage ? Qt::AlignRight : Qt::AlignLeft;
         return QVariant::fromValue(horizontal | Qt::AlignVCenter);
     }
+    if (role == Qt::ToolTipRole) {
+        // A name or context the column cuts shows whole; the page shows its leaf.
+        switch (index.column()) {
+        case kPage:
+            return line.leaf.empty() ? QVariant(QStringLiteral("%1頁").arg(line.pageInVolume))
+                                     : QVariant(QStringLiteral("%1頁（%2）").arg(line.pageInVolume).arg(QString::fromStdU16String(line.leaf)));
+        case kLeft:
+        case kMatch:
+        case kRight:
+            return QString::fromStdU32String(line.left + line.match + line.right);
+        default: break;
+        }
+        role = Qt::DisplayRole;
+    }
     if (role != Qt::DisplayRole) return {};
     switch (index.column()) {
     case kBook: return QString::fromStdU16String(line.bookName);
@@ -109,6 +123,7 @@ QVariant CConcordanceModel::data(const QModelIndex& index, int role) const {
     case kLeft: return QString::fromStdU32String(line.left);
     case kMatch: return QString::fromStdU32String(line.match);
     case kRight: return QString::fromStdU32String(line.right);
+    case kCollection: return m_CollectionNames.value(line.collection);
     default: return {};
     }
 }

@@ -10,13 +10,22 @@ namespace {
 
 constexpr const char* kUsage =
     "usage: quorel-cli [--data DIR] COMMAND ...\n"
-    "  search [--raw] [--json] [--format tsv|csv|json] [--by-book] [--any] [--scope full|main|notes]\n"
+    "  search [--raw] [--json] [--format tsv|csv|json] [--by-book] [--leaf] [--any] [--scope full|main|notes]\n"
     "         [--no-variants] [--ignore-punctuation] [--range RECORD] KEYWORD\n"
-    "  kwic [--context N] [--sort position|left|right] [--limit N] [--format tsv|csv|json] [--any]\n"
+    "  kwic [--context N] [--sort position|left|right] [--limit N] [--format tsv|csv|json] [--leaf] [--any]\n"
     "       [--scope full|main|notes] [--no-variants] [--ignore-punctuation] [--range RECORD] KEYWORD\n"
+    "  parallels [--min-score N] [--scope full|main|notes] [--no-variants] [--range RECORD] [--limit N]\n"
+    "            [--format tsv|csv|json] PASSAGE|-\n"
+    "  parallels --book RECORD [--against RECORD] [--min-score N] [--scope ...] [--no-variants] [--limit N]\n"
+    "            [--format tsv|csv|json]\n"
     "  render [--scope full|main|notes] [--no-variants] [--ignore-punctuation] PAGE KEYWORD\n"
     "  toc\n"
-    "  page RECORD [PRINTED]\n";
+    "  page RECORD [PRINTED]\n"
+    "  cite [--format zh|ja|kanripo] PAGE [LASTPAGE]\n"
+    "  goto [--volume RECORD] CITATION\n"
+    "  char CHARACTER\n"
+    "DIR is a collection or a library; in a library RECORD and PAGE are COLLECTION:NUMBER (COLLECTION\n"
+    "its position from 1 or its folder's name) and --range takes COLLECTION alone too.\n";
 
 }  // namespace
 

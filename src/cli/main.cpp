@@ -6,6 +6,8 @@
 
 #include "cli/clicommon.h"
 #include "cli/kwiccommand.h"
+#include "cli/parallelscommand.h"
+#include "cli/readingcommands.h"
 #include "cli/rendercommand.h"
 #include "cli/searchcommand.h"
 #include "cli/toccommand.h"
@@ -21,9 +23,13 @@ struct NamedCommand {
 constexpr NamedCommand kCommands[] = {
     {"search", RunSearchCommand},
     {"kwic", RunKwicCommand},
+    {"parallels", RunParallelsCommand},
     {"render", RunRenderCommand},
     {"toc", RunTocCommand},
     {"page", RunPageCommand},
+    {"cite", RunCiteCommand},
+    {"goto", RunGoToCommand},
+    {"char", RunCharCommand},
 };
 
 // The folder the collection is opened from when --data does not name one.

@@ -16,6 +16,7 @@
 #include "docstore/markedmatch.h"
 #include "docstore/pagemarks.h"
 #include "docstore/seg.h"
+#include "docstore/storeformat.h"
 
 class CFileList {
 public:
@@ -33,6 +34,11 @@ public:
 
     // The page table's header word; 0 until a store is opened.
     int GetHeaderWord() const { return m_nHeaderWord; }
+    // The page table's header text (bytes up to its NUL); empty until a store is opened.
+    const std::string& GetHeaderText() const { return m_strHeaderText; }
+    // The header of folder/baseName + "-fl.h" alone, without opening the store;
+    // none when the file is missing, unreadable or shorter than its header.
+    static std::optional<storeformat::StoreHeader> ReadHeader(const std::filesystem::path& folder, const std::string& baseName);
     // Number of page records (0 when closed).
     int GetPageCount() const { return m_nPageCount; }
 
@@ -95,14 +101,24 @@ public:
     // reaches kMaxAnchors, the rest of the text is appended unmarked. matches,
     // when given, gets each match's anchors. ignorePunctuation lets a run of
     // punctuation stand between the characters of a chunk and around a "?".
+    // A match across a line break or a numbered character's tags is marked in
+    // the stretches on either side, the first with the anchor.
     static void HighlightItem(const FilterItem& item, std::string_view term, std::string& out, int& counter,
                               std::vector<MarkedMatch>* matches = nullptr, bool ignorePunctuation = false);
+    // As HighlightItem, over runs of text read as one with a note between
+    // each two (the main text of a cell, read on across its notes): outs[k]
+    // gets runs[k] marked (outs is resized to the runs). A match across a note
+    // is marked in each run it stands in.
+    static void HighlightRuns(const std::vector<std::string_view>& runs, std::string_view term,
+                              std::vector<std::string>& outs, int& counter, std::vector<MarkedMatch>* matches = nullptr,
+                              bool ignorePunctuation = false);
 
 private:
     uint64_t RecordOffset(int n) const;
     bool ReadRecordTail(int n, uint32_t& endOffset, uint32_t& length) const;
 
     int m_nHeaderWord = 0;
+    std::string m_strHeaderText;
     bool m_bOpen = false;
     int m_nNameWidth = 100;  // record name width W
     int m_nPageCount = 0;

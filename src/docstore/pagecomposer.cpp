@@ -11,7 +11,7 @@
 #include "base/codeconverter.h"
 #include "docstore/filelist.h"
 #include "docstore/pagetemplate.h"
-#include "docstore/punctuation.h"
+#include "base/punctuation.h"
 #include "docstore/renderscope.h"
 
 namespace {
@@ -31,10 +31,23 @@ std::string MarkCell(const HTMLNode& cell, std::string_view term, int scopeValue
     const std::optional<RenderScope> scope = RenderScopeOf(scopeValue);
     if (!scope) return text;
     text.reserve(std::max(kCellReserve, cell.text.size() + cell.text.size() / 2));
-    for (const FilterItem& item : CFileList::FilterCell(cell)) {
+    const std::vector<FilterItem> items = CFileList::FilterCell(cell);
+    // The main text is read on across its notes, as its index reads it; the
+    // full text and the notes stop at every note's bounds.
+    std::vector<std::string> mainText;
+    if (*scope == RenderScope::kMainText) {
+        std::vector<std::string_view> runs;
+        for (const FilterItem& item : items)
+            if (item.kind == FilterItem::kMainText) runs.push_back(item.text);
+        CFileList::HighlightRuns(runs, term, mainText, counter, matches, ignorePunctuation);
+    }
+    size_t mainRun = 0;
+    for (const FilterItem& item : items) {
         const bool annotation = item.kind == FilterItem::kAnnotation;
         if (annotation) text.append(pagetemplate::kAnnotationTag);
-        if (IsMarked(item, *scope))
+        if (*scope == RenderScope::kMainText && !annotation)
+            text.append(mainText[mainRun++]);
+        else if (IsMarked(item, *scope))
             CFileList::HighlightItem(item, term, text, counter, matches, ignorePunctuation);
         else
             text.append(item.text);

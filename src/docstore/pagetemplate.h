@@ -38,16 +38,33 @@ inline constexpr std::string_view kAnnotationCloseTag = "</font>";
 inline constexpr std::string_view kMarkOpenTag = "<b style='color:red;background:#D9D9D9;'>";  // 41 bytes
 inline constexpr std::string_view kMarkCloseTag = "</b>";
 inline constexpr const char* kAnchorFormat = "<a name=\"%04d\"></a>";
+// A chunk of a match that goes on after something the search does not see (a
+// line break, a note in the main text) is marked again without an anchor of
+// its own; the mark names the anchor of the chunk it continues.
+inline constexpr const char* kMarkContinueFormat = "<b style='color:red;background:#D9D9D9;' data-anchor=\"%04d\">";
+inline constexpr std::string_view kMarkContinueStart = "<b style='color:red;background:#D9D9D9;' data-anchor=\"";
 
 // A "*" stretch never crosses a paragraph or a heading.
 inline constexpr std::string_view kParagraphBarrier = "<p>";
 inline constexpr std::string_view kHeadingBarrier = "<h4>";
 
-// A line break inside a paragraph; a search that ignores punctuation passes over it.
+// A line break inside a paragraph. It takes no search position, so a phrase
+// runs on across it.
 inline constexpr std::string_view kLineBreakTag = "<br>";
 
+// A character without a code point: 〓 in a span whose title is its number
+// ("<span title=\"KR0099\">〓</span>"), one search position.
+inline constexpr const char* kNumberedCharOpenFormat = "<span title=\"KR%04u\">";
+inline constexpr std::string_view kNumberedCharOpen = "<span title=\"KR";
+inline constexpr std::string_view kNumberedCharOpenEnd = "\">";
+inline constexpr size_t kMaxNumberedCharDigits = 5;
+inline constexpr std::string_view kNumberedCharMark = "\xE3\x80\x93";  // 〓 U+3013
+inline constexpr std::string_view kNumberedCharClose = "</span>";
+
 // The unused positions the index leaves between two annotations of a page in
-// the annotation scope, so that no word matches from one into the next.
+// the annotation scope, and before and after each annotation in the full
+// text, so that no word matches from one into the next, nor from the main
+// text into an annotation or out of one.
 inline constexpr unsigned kAnnotationGap = 600;
 
 // A "?" stands for one book character: 3 UTF-8 bytes.

@@ -21,8 +21,11 @@ CScopeText::CScopeText(std::string_view content, int parity, RenderScope scope) 
             if (annotationSeen) m_chars.append(pagetemplate::kAnnotationGap, kUnused);
             annotationSeen = true;
         }
+        const bool fenced = scope == RenderScope::kAll && annotation;  // unused positions on either side
+        if (fenced) m_chars.append(pagetemplate::kAnnotationGap, kUnused);
         m_runStarts.push_back(m_chars.size());
         AppendRun(item.text);
+        if (fenced) m_chars.append(pagetemplate::kAnnotationGap, kUnused);
     }
 }
 

@@ -19,11 +19,12 @@ public:
     static constexpr char32_t kUnused = 0;
 
     // Positions: every character of the cell outside tags takes one, an
-    // entity counting as the one character it stands for; the main-text scope
-    // counts only main text, the annotation scope only annotations, each
-    // annotation after the first pagetemplate::kAnnotationGap positions after
-    // the one before. content is the stored page; parity says which cell is
-    // the text cell (0: the first).
+    // entity counting as the one character it stands for; the full text
+    // leaves pagetemplate::kAnnotationGap positions unused before and after
+    // each annotation, the main-text scope counts only main text, the
+    // annotation scope only annotations, each annotation after the first
+    // kAnnotationGap positions after the one before. content is the stored
+    // page; parity says which cell is the text cell (0: the first).
     CScopeText(std::string_view content, int parity, RenderScope scope);
     // The scope text of page n of store; none when the page cannot be read.
     // A read error raises CDataFileError.

@@ -8,7 +8,7 @@
 #include <algorithm>
 #include <vector>
 
-#include "docstore/punctuation.h"
+#include "base/punctuation.h"
 #include "docstore/scopetext.h"
 #include "index/wordplan.h"
 

@@ -6,7 +6,7 @@
 #include <numeric>
 
 #include "base/datafileerror.h"
-#include "docstore/punctuation.h"
+#include "base/punctuation.h"
 #include "index/indexformat.h"
 #include "index/notifier.h"
 #include "index/pairformat.h"

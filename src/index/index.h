@@ -91,11 +91,20 @@ public:
 
     // With the option on, the searches and the hit pages drop the query's
     // punctuation and let runs of punctuation and white space stand between
-    // the characters of a word (docstore/punctuation.h); off by default.
+    // the characters of a word (base/punctuation.h); off by default.
     void SetIgnorePunctuation(bool ignore) { m_bIgnorePunctuation = ignore; }
 
     // Finds the pages holding word and merges them into the result lists.
     void SearchPhrase(std::u16string_view word, int combineMode, bool useVariants);
+    // Appends every place of phrase on the pages [firstPage, endPage), in
+    // page and position order: the page and the position of its first
+    // character in the open scope. phrase is characters only: a wildcard or a
+    // character the index does not number finds nothing. Punctuation is not
+    // passed over, whatever SetIgnorePunctuation says; the result lists stay.
+    void FindPhrasePlaces(std::u16string_view phrase, bool useVariants, uint32_t firstPage, uint32_t endPage,
+                          std::vector<PhrasePlace>& places) const;
+    // The part of the text the open index covers.
+    IndexScope GetScope() const { return m_Scope; }
     // Words of query (up to a NUL); 0 when empty or holding a unit below
     // U+0100 other than space, "*" and "?".
     static int CountWords(std::u16string_view query);
@@ -142,6 +151,12 @@ private:
     // too common for the pair index but whose spaced list the spaced index
     // holds gives a link of that list alone, which rules out places, not pages.
     void AddLinks(WordPlan& plan, const std::array<int32_t, kMaxChars>& numbers) const;
+    // Puts the walks of the normalised word's characters into plan (numbers:
+    // the character number of each); false when a character has no list or
+    // the word holds none. With questionAsCharacter a full-width "？" is the
+    // character itself, not any character.
+    bool PlanWord(std::u16string_view normalised, bool useVariants, WordPlan& plan,
+                  std::array<int32_t, kMaxChars>& numbers, bool questionAsCharacter = false) const;
     void SearchWords(std::u16string& query, int laterMode, bool useVariants);
     void IntersectWords(std::vector<std::u16string_view> words, bool useVariants);
     // The pages (ascending) and counts of word; with candidates, only among

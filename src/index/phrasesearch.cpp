@@ -11,7 +11,7 @@
 
 #include "base/codeconverter.h"
 #include "base/datafileerror.h"
-#include "docstore/punctuation.h"
+#include "base/punctuation.h"
 #include "docstore/scopetext.h"
 #include "index/index.h"
 #include "index/indexformat.h"
@@ -98,7 +98,9 @@ void CountPositions(WordPlan& plan, uint32_t page, std::vector<uint32_t>& pages,
 // A word of one term matches where all its characters have the same aligned
 // position: the ascending aligned positions are intersected leapfrog fashion,
 // each character moving straight to the target before the next is looked at.
-// On well-formed lists this counts what the general passes below count.
+// On well-formed lists this counts what the general passes below count. With
+// kPlaces every match's place goes to plan.places too.
+template <bool kPlaces>
 void MatchOneTerm(WordPlan& plan, uint32_t page, std::vector<uint32_t>& pages, std::vector<uint32_t>& counts) {
     const size_t n = plan.charCount;
     uint32_t target = 0;
@@ -119,6 +121,7 @@ void MatchOneTerm(WordPlan& plan, uint32_t page, std::vector<uint32_t>& pages, s
             agreeing = 1;
         } else if (++agreeing == n) {
             RecordMatch(page, pages, counts);
+            if constexpr (kPlaces) plan.places->push_back({page, target - (plan.length - 1)});
             ++target;
             agreeing = 0;
         }
@@ -127,8 +130,19 @@ void MatchOneTerm(WordPlan& plan, uint32_t page, std::vector<uint32_t>& pages, s
 
 // Counts the matches on the page all characters stand on.
 void MatchPositions(WordPlan& plan, uint32_t page, std::vector<uint32_t>& pages, std::vector<uint32_t>& counts) {
+    if (plan.places) {
+        if (plan.charCount > 1) return MatchOneTerm<true>(plan, page, pages, counts);
+        // One character: each of its positions is a place.
+        CharWalk& c = plan.chars[0];
+        c.aligned = plan.length - 1 - c.wordOffset;
+        while (AdvancePosition(c)) {
+            RecordMatch(page, pages, counts);
+            plan.places->push_back({page, c.aligned - (plan.length - 1)});
+        }
+        return;
+    }
     if (plan.charCount == 1) return CountPositions(plan, page, pages, counts);
-    if (plan.termCount == 1) return MatchOneTerm(plan, page, pages, counts);
+    if (plan.termCount == 1) return MatchOneTerm<false>(plan, page, pages, counts);
     const size_t n = plan.charCount;
     for (size_t i = 0; i < n; ++i) {
         CharWalk& c = plan.chars[i];
@@ -234,7 +248,7 @@ void WalkPages(WordPlan& plan, std::vector<uint32_t>& pages, std::vector<uint32_
     // by side linked: on a page where no link names a place apart, its only
     // matches are those side by side, which the exact matching counts.
     const bool linksCoverWord = links && plan.termCount == 1 && plan.linkCount + 1 == n && plan.length == n;
-    uint32_t target = 0;
+    uint32_t target = plan.firstPage;
     for (size_t i = 0; i < n; ++i) {
         const CPostingList& list = plan.chars[i].list;
         if (list.Bad()) return;
@@ -359,6 +373,31 @@ void CIndex::FindPhrase(std::u16string_view word, bool useVariants, const std::v
 
     WordPlan plan;
     std::array<int32_t, kMaxChars> numbers;  // character number of each walk
+    if (!PlanWord(normalised, useVariants, plan, numbers, questionAsCharacter)) return;
+    // A word of one character on its own reads its whole list; the others skip.
+    plan.candidates = candidates;
+    if (plan.charCount > 1 || candidates) {
+        for (size_t i = 0; i < plan.charCount; ++i) plan.chars[i].list.UseSkipTable(&SkipTableOf(numbers[i]));
+    }
+    if (!m_bIgnorePunctuation && m_Pairs.IsOpen()) AddPairWalks(plan, numbers);
+    if (m_bIgnorePunctuation && m_SpacedPairs.IsOpen() && plan.charCount > 1) AddLinks(plan, numbers);
+    std::optional<CScopeText> text;  // of the page the matching that ignores punctuation asked for last
+    if (m_bIgnorePunctuation && plan.charCount > 1) {
+        const RenderScope scope = SearchScope::OfIndex(m_Scope).renderScope;
+        plan.textIgnoringPunctuation = [this, &text, scope](uint32_t page) -> const CScopeText* {
+            try {
+                text = CScopeText::Read(m_FileList, int(page), scope);
+            } catch (const CDataFileError&) {  // an unreadable page shows no punctuation
+                text.reset();
+            }
+            return text ? &*text : nullptr;
+        };
+    }
+    WalkPages(plan, pages, counts);
+}
+
+bool CIndex::PlanWord(std::u16string_view normalised, bool useVariants, WordPlan& plan,
+                      std::array<int32_t, kMaxChars>& numbers, bool questionAsCharacter) const {
     size_t termBegin = 0;
     uint32_t offset = 0;
     for (size_t k = 0; k < normalised.size(); ++k) {
@@ -374,34 +413,34 @@ void CIndex::FindPhrase(std::u16string_view word, bool useVariants, const std::v
         }
         const int32_t number = CharNumberAt(normalised, k, useVariants);
         const int32_t firstBlock = m_Files.FirstBlocks()[size_t(number)];
-        if (firstBlock == -1) return;
+        if (firstBlock == -1) return false;
         numbers[plan.charCount] = number;
         CharWalk& c = plan.chars[plan.charCount++];
         c.wordOffset = offset++;
         c.list.Start(&m_Files.Postings(), uint32_t(firstBlock), m_Files.LastPages()[size_t(number)]);
     }
-    if (plan.charCount == 0) return;
-    // A word of one character on its own reads its whole list; the others skip.
-    plan.candidates = candidates;
-    if (plan.charCount > 1 || candidates) {
-        for (size_t i = 0; i < plan.charCount; ++i) plan.chars[i].list.UseSkipTable(&SkipTableOf(numbers[i]));
-    }
-    if (!m_bIgnorePunctuation && m_Pairs.IsOpen()) AddPairWalks(plan, numbers);
-    if (m_bIgnorePunctuation && m_SpacedPairs.IsOpen() && plan.charCount > 1) AddLinks(plan, numbers);
     plan.length = offset;
     plan.pageCount = uint32_t(m_FileList.GetPageCount());
-    std::optional<CScopeText> text;  // of the page the matching that ignores punctuation asked for last
-    if (m_bIgnorePunctuation && plan.charCount > 1) {
-        const RenderScope scope = SearchScope::OfIndex(m_Scope).renderScope;
-        plan.textIgnoringPunctuation = [this, &text, scope](uint32_t page) -> const CScopeText* {
-            try {
-                text = CScopeText::Read(m_FileList, int(page), scope);
-            } catch (const CDataFileError&) {  // an unreadable page shows no punctuation
-                text.reset();
-            }
-            return text ? &*text : nullptr;
-        };
-    }
+    return plan.charCount > 0;
+}
+
+void CIndex::FindPhrasePlaces(std::u16string_view phrase, bool useVariants, uint32_t firstPage, uint32_t endPage,
+                              std::vector<PhrasePlace>& places) const {
+    if (!m_bOpen || phrase.empty()) return;
+    const std::u16string normalised = NormaliseWord(phrase);
+    // Every unit stays but for the closing "*": no wildcard, no character without a number.
+    if (normalised.size() != phrase.size() + 1 || normalised.size() > kMaxWordUnits) return;
+    for (const char16_t unit : phrase)
+        if (unit == u'*' || unit == u'?' || unit == u'\uFF1F') return;
+    WordPlan plan;
+    std::array<int32_t, kMaxChars> numbers;
+    if (!PlanWord(normalised, useVariants, plan, numbers)) return;
+    for (size_t i = 0; i < plan.charCount; ++i) plan.chars[i].list.UseSkipTable(&SkipTableOf(numbers[i]));
+    if (m_Pairs.IsOpen()) AddPairWalks(plan, numbers);
+    plan.firstPage = firstPage;
+    plan.pageCount = std::min(plan.pageCount, endPage);
+    plan.places = &places;
+    std::vector<uint32_t> pages, counts;
     WalkPages(plan, pages, counts);
 }
 

@@ -14,6 +14,12 @@
 
 class CScopeText;
 
+// Where a phrase stands: its page and the position of its first character.
+struct PhrasePlace {
+    uint32_t page;
+    uint32_t position;
+};
+
 inline constexpr size_t kMaxChars = 300;
 inline constexpr uint32_t kMaxTermDistance = 300;
 // Most pair lists a word's walk adds to its characters' lists.
@@ -54,6 +60,9 @@ struct WordPlan {
     size_t termCount = 0;
     uint32_t length = 0;     // L
     uint32_t pageCount = 0;  // pages of the store; a list that reaches past them is corrupt
+    uint32_t firstPage = 0;  // no page before it is looked at
+    // When set, every match of a word of one term is appended here as well.
+    std::vector<PhrasePlace>* places = nullptr;
     // When set, only these pages (ascending) can be found: the pages the
     // earlier words of an all-words query left.
     const std::vector<uint32_t>* candidates = nullptr;

@@ -3,6 +3,8 @@
 // the reading navigation have files of their own.
 #include "panel/leftform.h"
 
+#include <algorithm>
+
 #include <QButtonGroup>
 #include <QCheckBox>
 #include <QDir>
@@ -53,6 +55,7 @@ struct Column {
     int width;
 };
 constexpr Column kResultColumns[] = {{"類別", 45}, {"書名", 80}, {"巻", 60}, {"頁", 60}};
+constexpr int kCollectionColumnWidth = 80;
 
 QString Text(const char* utf8) { return QString::fromUtf8(utf8); }
 
@@ -62,29 +65,33 @@ CLeftForm::CLeftForm(const CPanelServices& services, QWidget* parent)
     : CSearchPanel(parent),
       m_Services(services),
       m_Notifier(services.pMessages),
-      m_Search(&m_Notifier),
-      m_Index(m_Search.Index()),
-      m_Toc(m_Search.Toc()),
-      m_Results(m_Search.Results()) {
+      m_Library(&m_Notifier),
+      m_Results(m_Library.Results()) {
     setObjectName(QStringLiteral("searchPanel"));
     const QDir temp(m_Services.tempFolder);
     m_strTocFile = temp.filePath(QString::fromLatin1(kTocFileName));
     m_strHitFile1 = temp.filePath(QString::fromLatin1(kHitFileName1));
     m_strHitFile2 = temp.filePath(QString::fromLatin1(kHitFileName2));
-    m_Search.Open(QFile::encodeName(m_Services.dataFolder).toStdString(), SearchScope::kFull);
+    OpenFolder(m_Services.dataFolder);
     OnInitialUpdate();
 }
 
 CLeftForm::~CLeftForm() {
     m_PageEdit->removeEventFilter(this);  // its focus may move while the children go
-    m_Index.Close();
     for (const QString& file : {m_strTocFile, m_strHitFile1, m_strHitFile2}) QFile::remove(file);
+}
+
+// A single collection's index opens at once, as the window is built; a
+// library's indexes open when first used.
+void CLeftForm::OpenFolder(const QString& folder) {
+    m_Library.Open(QFile::encodeName(folder).toStdString(), m_Library.Scope());
+    if (!m_Library.IsLibrary()) m_Library.UseIndex(0);
 }
 
 void CLeftForm::OnInitialUpdate() {
     QFont font = this->font();
     font.setFamilies({QStringLiteral("Noto Sans CJK JP"), QStringLiteral("IPAexGothic"), QStringLiteral("IPAGothic"),
-                      QStringLiteral("sans-serif")});
+                      QStringLiteral("HanaMinA"), QStringLiteral("HanaMinB"), QStringLiteral("sans-serif")});
     font.setPointSize(kDialogPointSize);
     setFont(font);
     setStyleSheet(QString::fromLatin1(kStyleSheet));
@@ -117,6 +124,7 @@ void CLeftForm::CreateControls() {
     m_TreeCtrl->header()->setSectionResizeMode(QHeaderView::ResizeToContents);
     m_TreeCtrl->header()->setStretchLastSection(false);
     connect(m_TreeCtrl, &QTreeWidget::itemSelectionChanged, this, &CLeftForm::OnTocSelChanged);
+    connect(m_TreeCtrl, &QTreeWidget::itemExpanded, this, &CLeftForm::OnTreeItemExpanded);
 
     CreateSearchControls();
     CreateResultControls();
@@ -131,7 +139,8 @@ void CLeftForm::CreateSearchControls() {
     m_KeywordBox = new QLineEdit(this);
     m_KeywordBox->setObjectName(QStringLiteral("keywordBox"));
     QFont keywordFont = font();
-    keywordFont.setFamilies({QStringLiteral("Noto Serif CJK TC"), QStringLiteral("Noto Serif CJK JP"), QStringLiteral("serif")});
+    keywordFont.setFamilies({QStringLiteral("Noto Serif CJK TC"), QStringLiteral("Noto Serif CJK JP"), QStringLiteral("HanaMinA"),
+                             QStringLiteral("HanaMinB"), QStringLiteral("serif")});
     keywordFont.setPixelSize(kKeywordPixelSize);
     m_KeywordBox->setFont(keywordFont);
 
@@ -190,22 +199,24 @@ void CLeftForm::CreateSearchControls() {
 
     m_TotalsLabel = new QLabel(this);
     m_TotalsLabel->setObjectName(QStringLiteral("totalsLabel"));
+    m_TotalsLabel->setWordWrap(true);  // five-digit totals take a second line in a narrow panel
 }
 
 void CLeftForm::CreateResultControls() {
     m_ResultList = new CSortListCtrl(this);
     m_ResultList->setObjectName(QStringLiteral("results"));
-    QStringList headers;
-    for (const Column& column : kResultColumns) headers << Text(column.header);
-    m_ResultList->setHeaderLabels(headers);
     m_ResultList->header()->setMinimumSectionSize(1);  // "類別" is narrower than the style's minimum
-    for (int i = 0; i < int(std::size(kResultColumns)); ++i) m_ResultList->setColumnWidth(i, kResultColumns[i].width);
     m_ResultList->header()->setStretchLastSection(false);
     m_ResultList->header()->setDefaultAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+    SetResultColumns();
     connect(m_ResultList->selectionModel(), &QItemSelectionModel::selectionChanged, this,
             [this](const QItemSelection& selected) {
                 if (!selected.isEmpty()) OnResultItemChanged();
             });
+    // The headers but "頁" put the entries in text order ("頁" sorts the rows shown).
+    connect(m_ResultList->header(), &QHeaderView::sectionClicked, this, [this](int column) {
+        if (column != m_ResultList->PageColumn()) SortResultsInTextOrder();
+    });
 
     m_PrevButton = new CToolTipResourceButton(QStringLiteral("<"), this);
     m_PrevButton->setObjectName(QStringLiteral("prevListPage"));
@@ -229,6 +240,22 @@ void CLeftForm::CreateResultControls() {
 
     m_PageCountLabel = new QLabel(this);
     m_PageCountLabel->setObjectName(QStringLiteral("listPageCount"));
+}
+
+// The four columns of the Parts; a library's list opens with its collection's.
+void CLeftForm::SetResultColumns() {
+    QStringList headers;
+    std::vector<int> widths;
+    if (m_Library.IsLibrary()) {
+        headers << Text(CLibraryModel::kCollectionWord);
+        widths.push_back(kCollectionColumnWidth);
+    }
+    for (const Column& column : kResultColumns) {
+        headers << Text(column.header);
+        widths.push_back(column.width);
+    }
+    m_ResultList->SetColumns(headers);
+    for (int i = 0; i < int(widths.size()); ++i) m_ResultList->setColumnWidth(i, widths[size_t(i)]);
 }
 
 void CLeftForm::resizeEvent(QResizeEvent* event) {
@@ -274,8 +301,14 @@ void CLeftForm::LayoutSearchTab(int w, int h) {
         {m_OrButton, {w - 70, 133, 50, 20}},    {m_TargetGroup, {5, 163, w - 10, 40}},
         {m_FullButton, {10, 178, 60, 20}},      {m_MainButton, {97, 178, 60, 20}},
         {m_NotesButton, {189, 178, 60, 20}},    {m_RangeGroup, {5, 208, w - 10, 40}},
-        {m_ScopeLabel, {10, 223, w - 30, 20}},  {m_TotalsLabel, {5, 253, w - 15, 15}},
+        {m_ScopeLabel, {10, 223, w - 30, 20}},
     };
+    // The totals take as many lines as the panel's width needs; the list starts below them.
+    const bool oneLine = m_TotalsLabel->fontMetrics().horizontalAdvance(m_TotalsLabel->text()) <= w - 15;
+    const int totalsHeight = oneLine ? 15 : std::max(15, m_TotalsLabel->heightForWidth(w - 15));
+    const int extra = totalsHeight - 15;
+    m_TotalsLabel->setGeometry(5, 253, w - 15, totalsHeight);
+    m_TotalsLabel->show();
     // The groups were made before the controls they frame, which so stand above them.
     for (const Placement& p : placements) {
         p.control->setGeometry(p.rect);
@@ -303,7 +336,7 @@ void CLeftForm::LayoutSearchTab(int w, int h) {
                                  static_cast<QWidget*>(m_PageEdit), static_cast<QWidget*>(m_PageCountLabel)})
             control->hide();
     }
-    m_ResultList->setGeometry(5, 268, w - 10, h - 272 - pagerHeight);
+    m_ResultList->setGeometry(5, 268 + extra, w - 10, h - 272 - extra - pagerHeight);
     m_ResultList->show();
     HideControls({m_TreeCtrl}, m_KeywordBox);
     setFocusProxy(m_KeywordBox);

@@ -1,36 +1,42 @@
 // CResearchSource: what the reader window's research tools (the concordance
 // and the totals by book) ask of the search panel: the last search's result
-// and its hit pages, and the two ways they lead back into the panel.
+// and its hit pages, and the two ways they lead back into the panel. In a
+// library every entry, line and book carries its collection.
 #pragma once
 
 #include <memory>
+#include <optional>
+#include <string>
 #include <vector>
 
 #include "panel/model/booktotals.h"
 #include "panel/model/concordance.h"
-#include "panel/model/contentsnodetag.h"
+#include "panel/model/libraryrange.h"
 #include "panel/model/searchnodetag.h"
 
 class CResearchSource {
 public:
     virtual ~CResearchSource() = default;
 
-    // The result entries of the last search in list order, the outline entry
-    // it searched in (null before the first search) and its hits.
+    // The result entries of the last search in list order, the range it
+    // searched (none before the first search) and its hits.
     virtual const std::vector<SearchNodeTag>& GetResults() const = 0;
-    virtual const ContentsNodeTag* GetSearchedRange() const = 0;
+    virtual std::optional<LibraryRange> GetSearchedRange() const = 0;
     virtual int GetTotalHits() const = 0;
+    // The names of a library's collections by position (UTF-8); empty for a
+    // single collection, whose listings have no collection column.
+    virtual std::vector<std::string> GetCollectionNames() const = 0;
     // The concordance lines of the last search, context characters around
     // each match: its hit pages as marked now, whatever is searched later. It
-    // reads the panel's index and may be filled on a thread of its own while
+    // reads the panel's indexes and may be filled on a thread of its own while
     // the panel lives.
     virtual std::unique_ptr<CConcordance> MakeConcordance(int context) const = 0;
     // The pages and hits of the last search per book of its range.
     virtual std::vector<CBookTotals::Book> GetBookTotals() const = 0;
-    // Opens page as a hit page at hit anchor (the first hit when the page has
-    // fewer); the hit steps go on from there.
-    virtual void OpenHit(int page, int anchor) = 0;
-    // The search range becomes record's entry, as if chosen in the tree, and
-    // the last search runs again in it.
-    virtual void SearchInRange(int record) = 0;
+    // Opens page of collection as a hit page at hit anchor (the first hit
+    // when the page has fewer); the hit steps go on from there.
+    virtual void OpenHit(int collection, int page, int anchor) = 0;
+    // The search range becomes record's entry of collection, as if chosen in
+    // the tree, and the last search runs again in it.
+    virtual void SearchInRange(int collection, int record) = 0;
 };

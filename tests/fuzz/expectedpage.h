@@ -1,5 +1,7 @@
 // The hit page as its rules read, written plainly: the cutters byte by byte,
-// the term's chunks from its wildcard runs, and a fresh search for every chunk
+// the term's chunks from its wildcard runs, the text as the scan reads it (a
+// byte at a time, line breaks and a numbered character's tags left out, the
+// main text's runs one after another), and a fresh search for every chunk
 // of every match attempt. The reference the renderer's cutters, highlighter
 // and composer are checked against; its literals come from the tests' own
 // spelling (pagetags.h), so that a wrong constant in the renderer shows. Quadratic where the renderer is not.
@@ -23,7 +25,9 @@ using pagetags::kNoteEnd;
 using pagetags::kMarkOpen;
 using pagetags::kMarkClose;
 using pagetags::kAnchorStart;
+using pagetags::kMarkContinuedStart;
 using pagetags::Anchor;
+using pagetags::AnchorDigits;
 
 struct Page {
     std::string title, first, second;
@@ -123,26 +127,70 @@ inline std::vector<Chunk> Chunks(std::string_view term) {
     return chunks;
 }
 
-// Appends text with every match of term marked; the anchors take counter on,
-// and once it reaches the page's bound the rest stays unmarked.
-inline void Highlight(std::string_view text, std::string_view term, std::string& out, int& counter) {
-    const std::vector<Chunk> chunks = Chunks(term);
-    if (chunks.empty()) {
-        out += text;
-        return;
+// One byte of the text the scan reads, and where it stands: the run and the
+// byte in it.
+struct ScanByte {
+    char byte;
+    size_t run;
+    size_t at;
+};
+
+// A numbered character's open tag, its 〓 and close tag at text[i]: the
+// length of the open tag, 0 when something else stands there.
+inline size_t NumberedCharOpen(std::string_view text, size_t i) {
+    const std::string_view open = "<span title=\"KR";
+    if (text.substr(i, open.size()) != open) return 0;
+    size_t digits = 0;
+    while (i + open.size() + digits < text.size() && digits < 5 && text[i + open.size() + digits] >= '0' &&
+           text[i + open.size() + digits] <= '9')
+        ++digits;
+    const size_t length = open.size() + digits + 2;
+    if (digits == 0 || text.substr(i + open.size() + digits, 2) != "\">") return 0;
+    return text.substr(i + length, 3 + 7) == "\xE3\x80\x93</span>" ? length : 0;
+}
+
+// The runs read one after another, without line breaks and the tags around
+// numbered characters.
+inline std::vector<ScanByte> ScanBytes(const std::vector<std::string_view>& runs) {
+    std::vector<ScanByte> bytes;
+    for (size_t run = 0; run < runs.size(); ++run) {
+        const std::string_view text = runs[run];
+        for (size_t i = 0; i < text.size();) {
+            if (text.substr(i, 4) == "<br>") {
+                i += 4;
+            } else if (const size_t open = NumberedCharOpen(text, i)) {
+                for (size_t k = 0; k < 3; ++k) bytes.push_back({text[i + open + k], run, i + open + k});
+                i += open + 3 + 7;
+            } else {
+                bytes.push_back({text[i], run, i});
+                ++i;
+            }
+        }
     }
+    return bytes;
+}
+
+// A stretch to mark, in the scanned text: kind 0 a chunk (anchor, then the
+// mark), 1 what "?"s stood for (the mark, its anchor inside).
+struct Span {
+    size_t begin, end;
+    int kind;
+};
+
+// The spans of every match of the chunks in text, as long as the anchors
+// from counter on stay under the page's bound.
+inline std::vector<Span> MatchSpans(std::string_view text, const std::vector<Chunk>& chunks, int counter) {
+    std::vector<Span> spans;
     const size_t end = text.size();
     auto first = [&](std::string_view s, size_t start) {
         const size_t found = text.find(s, start);
         return found == std::string_view::npos ? end : found;
     };
     auto advanced = [end](size_t from, size_t length) { return from + length >= end ? end : from + length; };
+    int perMatch = 0;
+    for (const Chunk& chunk : chunks) perMatch += chunk.kind == 1 ? 2 : 1;
     size_t cursor = 0, pos = 0;
-    while (cursor < end) {
-        if (counter >= CFileList::kMaxAnchors) {
-            out += text.substr(cursor);
-            return;
-        }
+    while (cursor < end && counter < CFileList::kMaxAnchors) {
         std::vector<size_t> hits;
         for (const Chunk& chunk : chunks) {
             const size_t length = chunk.bytes.size();
@@ -177,33 +225,82 @@ inline void Highlight(std::string_view text, std::string_view term, std::string&
                 }
             }
         }
-        if (hits.size() != chunks.size()) {
-            out += text.substr(cursor, pos - cursor);
-            cursor = pos;
-            continue;
-        }
-        out += text.substr(cursor, hits[0] - cursor);
+        cursor = pos;
+        if (hits.size() != chunks.size()) continue;
+        counter += perMatch;
         for (size_t i = 0; i < hits.size(); ++i) {
             const size_t chunkEnd = hits[i] + chunks[i].bytes.size();
-            out += Anchor(counter++) + kMarkOpen + std::string(text.substr(hits[i], chunks[i].bytes.size())) + kMarkClose;
-            if (i + 1 == hits.size()) break;
-            const std::string between(text.substr(chunkEnd, hits[i + 1] - chunkEnd));
-            if (chunks[i + 1].kind == 1) out += kMarkOpen + Anchor(counter++) + between + kMarkClose;
-            else out += between;
+            spans.push_back({hits[i], chunkEnd, 0});
+            if (i + 1 < hits.size() && chunks[i + 1].kind == 1) spans.push_back({chunkEnd, hits[i + 1], 1});
         }
-        cursor = pos;
+    }
+    return spans;
+}
+
+// Marks term in runs read as one text: outs[k] gets runs[k] with the marks of
+// the matches that stand in it. A mark stops where the scan left something
+// out and goes on after it with a mark naming its anchor.
+inline void MarkRuns(const std::vector<std::string_view>& runs, std::string_view term, std::vector<std::string>& outs,
+                     int& counter) {
+    outs.assign(runs.size(), std::string());
+    const std::vector<ScanByte> bytes = ScanBytes(runs);
+    std::string text;
+    for (const ScanByte& b : bytes) text.push_back(b.byte);
+    const std::vector<Chunk> chunks = Chunks(term);
+    const std::vector<Span> spans = chunks.empty() ? std::vector<Span>() : MatchSpans(text, chunks, counter);
+    // What goes before byte at of each run: the closes, then the opens.
+    std::vector<std::vector<std::string>> opens(runs.size()), closes(runs.size());
+    for (size_t run = 0; run < runs.size(); ++run) {
+        opens[run].assign(runs[run].size() + 1, "");
+        closes[run].assign(runs[run].size() + 1, "");
+    }
+    for (const Span& span : spans) {
+        const int anchor = counter++;
+        for (size_t k = span.begin; k < span.end; ++k) {
+            const bool starts = k == span.begin || bytes[k - 1].run != bytes[k].run || bytes[k - 1].at + 1 != bytes[k].at;
+            const bool ends = k + 1 == span.end || bytes[k + 1].run != bytes[k].run || bytes[k + 1].at != bytes[k].at + 1;
+            if (starts) {
+                std::string& open = opens[bytes[k].run][bytes[k].at];
+                if (k != span.begin) open += kMarkContinuedStart + AnchorDigits(anchor) + "\">";
+                else if (span.kind == 0) open += Anchor(anchor) + kMarkOpen;
+                else open += kMarkOpen + Anchor(anchor);
+            }
+            if (ends) closes[bytes[k].run][bytes[k].at + 1] += kMarkClose;
+        }
+    }
+    for (size_t run = 0; run < runs.size(); ++run) {
+        for (size_t i = 0; i <= runs[run].size(); ++i) {
+            outs[run] += closes[run][i] + opens[run][i];
+            if (i < runs[run].size()) outs[run].push_back(runs[run][i]);
+        }
     }
 }
 
+// Appends text with every match of term marked; the anchors take counter on,
+// and once it reaches the page's bound the rest stays unmarked.
+inline void Highlight(std::string_view text, std::string_view term, std::string& out, int& counter) {
+    std::vector<std::string> outs;
+    MarkRuns({text}, term, outs, counter);
+    out += outs[0];
+}
+
 // A text cell written back from its items: annotations in their tag again,
-// the items scope marks highlighted. A scope other than 0, 1 and 2 writes nothing.
+// the items scope marks highlighted, the main text read on across its notes.
+// A scope other than 0, 1 and 2 writes nothing.
 inline std::string Cell(std::string_view cell, std::string_view term, int scope, int& counter) {
     std::string text;
     if (scope < 0 || scope > 2) return text;
-    for (const Item& item : Filter(cell)) {
-        const bool marked = scope == 0 || (scope == 1 && item.kind == 0) || (scope == 2 && item.kind == 1);
+    const std::vector<Item> items = Filter(cell);
+    std::vector<std::string_view> mainRuns;
+    for (const Item& item : items)
+        if (item.kind == 0) mainRuns.push_back(item.text);
+    std::vector<std::string> mainMarked;
+    if (scope == 1) MarkRuns(mainRuns, term, mainMarked, counter);
+    size_t mainRun = 0;
+    for (const Item& item : items) {
         std::string part;
-        if (marked) Highlight(item.text, term, part, counter);
+        if (scope == 1 && item.kind == 0) part = mainMarked[mainRun++];
+        else if (scope == 0 || (scope == 2 && item.kind == 1)) Highlight(item.text, term, part, counter);
         else part = item.text;
         text += item.kind == 1 ? kNote + part + kNoteEnd : part;
     }

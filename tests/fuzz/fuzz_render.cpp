@@ -8,6 +8,7 @@
 // page without anchors is the stored page in the template.
 #include <algorithm>
 #include <cstdint>
+#include <cstdlib>
 #include <fstream>
 #include <string>
 #include <string_view>
@@ -89,7 +90,22 @@ private:
 
 bool HoldsMarkup(std::string_view text) {
     return text.find(kAnchorStart) != std::string_view::npos || text.find(kMarkOpen) != std::string_view::npos ||
-           text.find(kMarkClose) != std::string_view::npos;
+           text.find(kMarkClose) != std::string_view::npos || text.find(kMarkContinuedStart) != std::string_view::npos;
+}
+
+size_t Occurrences(std::string_view text, std::string_view part) {
+    size_t count = 0;
+    for (size_t at = text.find(part); at != std::string_view::npos; at = text.find(part, at + 1)) ++count;
+    return count;
+}
+
+// The most bytes a mark that goes on past a left-out tag brings.
+const size_t kMarkupPerContinuation = kMarkContinuedStart.size() + 10 + 2 + kMarkClose.size();
+
+// At most one mark goes on past each place the scan leaves something out: a
+// line break, either tag of a numbered character, a note between main-text runs.
+size_t MostContinuations(std::string_view text) {
+    return Occurrences(text, "<br>") + 2 * Occurrences(text, "<span title=\"KR") + Occurrences(text, kNote);
 }
 
 // The anchors first .. last - 1 stand in marked in this order, each once.
@@ -114,7 +130,8 @@ void CheckHighlight(const FilterItem& item, std::string_view term, int start, bo
     FUZZ_CHECK(anchors >= 0 && size_t(anchors) <= 2 * item.text.size());
     // Past the page's bound only the match that reached it adds anchors.
     FUZZ_CHECK(size_t(counter) < size_t(std::max(start, CFileList::kMaxAnchors)) + 2 * term.size());
-    FUZZ_CHECK(marked.size() <= item.text.size() + size_t(anchors) * kMarkupPerAnchor);
+    FUZZ_CHECK(marked.size() <= item.text.size() + size_t(anchors) * kMarkupPerAnchor +
+                                    MostContinuations(item.text) * kMarkupPerContinuation);
     if (anchors == 0) FUZZ_CHECK(marked == item.text);
     if (!ignorePunctuation && Chunks(term).size() * item.text.size() <= kReferenceBudget) {
         std::string expected;
@@ -134,6 +151,13 @@ void CheckHighlight(const FilterItem& item, std::string_view term, int start, bo
             ++next;
         } else if (rest.starts_with(kMarkOpen)) {
             i += kMarkOpen.size();
+        } else if (rest.starts_with(kMarkContinuedStart)) {
+            // names an anchor written before it
+            const size_t close = rest.find('>');
+            FUZZ_CHECK(close != std::string_view::npos);
+            const int named = std::atoi(std::string(rest.substr(kMarkContinuedStart.size())).c_str());
+            FUZZ_CHECK(named >= start && named < next);
+            i += close + 1;
         } else if (rest.starts_with(kMarkClose)) {
             i += kMarkClose.size();
         } else {
@@ -194,7 +218,8 @@ std::string CheckPass(std::string_view content, std::string_view term, int parit
     const size_t cell = nodes[size_t(1 + parity)].text.size();
     const size_t nodeBytes = nodes[0].text.size() + nodes[1].text.size() + nodes[2].text.size();
     FUZZ_CHECK(counter >= first && size_t(counter - first) <= 2 * cell);
-    FUZZ_CHECK(out.size() <= kTemplateBytes + nodeBytes + cell / 4 + size_t(counter - first) * kMarkupPerAnchor);
+    FUZZ_CHECK(out.size() <= kTemplateBytes + nodeBytes + cell / 4 + size_t(counter - first) * kMarkupPerAnchor +
+                                 MostContinuations(nodes[size_t(1 + parity)].text) * kMarkupPerContinuation);
     FUZZ_CHECK(out.starts_with(kHead) && out.ends_with(kTail));
     CheckAnchorsInOrder(out, first, counter);
     if (counter == first) FUZZ_CHECK(out == Unmarked(content, parity, scope));

@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+
 #include "base/codeconverter.h"
 #include "build/pagecomposer.h"
 #include "collectioninput.h"
@@ -19,7 +20,9 @@
 #include "fuzzlayouts.h"
 #include "handlist.h"
 #include "pairfuzzcollection.h"
+#include "panel/model/bookmarks.h"
 #include "scratchfolder.h"
+#include "unihan/unihantablewriter.h"
 #include "writer/collectionwriter.h"
 
 namespace {
@@ -234,7 +237,7 @@ std::string BuiltPage(const std::vector<std::u32string>& lines, int printedPage)
         }
         paragraphs.push_back(paragraph);
     }
-    const CPageComposer::PageInfo info{"唐詩", "卷一", 1, 1, printedPage, {}};
+    const CPageComposer::PageInfo info{"唐詩", "卷一", 1, 1, printedPage, {}, {}};
     return CPageComposer::Compose(paragraphs, info).html;
 }
 
@@ -262,6 +265,11 @@ void RenderSeeds(const CSeedWriter& out) {
     const std::string even = BuiltPage({U"#靜夜思", U"床前明月光|牀也|疑是地上霜", U"舉頭望明月|一作山月|低頭思故鄉"}, 2);
     const std::string odd = BuiltPage({U"#春曉", U"春眠不覺曉|曉也|處處聞啼鳥", U"夜來風雨聲|聲也|花落知多少"}, 1);
     const std::string variants = BuiltPage({U"万年萬年|萬也|万", U"甲乙丙丁|丙也|山川"}, 4);
+    // An edition's page: printed lines, a note between main-text characters, a numbered character.
+    std::u32string editionLine = U"孔子初仕為中都宰|中都魯邑|制為養生送死\u2028之節人乃";
+    editionLine += char32_t(kNumberedCharBase + 99);
+    editionLine += U"然|任謂力作\u2028之事|男";
+    const std::string edition = BuiltPage({editionLine}, 1);
     std::string malformed = "<title>t<TD>a</TD><td>b</td><TD>" + std::string(2, '\xE5') + "<font size=-1 color=\"#993366\">";
     malformed += "注<font size=-1 color=\"#993366\">再</font></font><p><h4>&amp;<b";
     const struct {
@@ -279,6 +287,8 @@ void RenderSeeds(const CSeedWriter& out) {
         {"malformed-page", RenderSeed(0, {{"注", 0}, {"p", 0}, {"a", 0}}, malformed)},
         {"high-counter", RenderSeed(32, {{"頭", 0}, {"思", 0}}, even + even)},
         {"ascii-terms", RenderSeed(3, {{"TD", 0}, {"<p>", 0}, {"a", 0}, {"e", 0}}, even)},
+        {"edition-main-text", RenderSeed(1 | 4, {{"宰制為", 0}, {"死之", 0}, {"乃?然", 0}, {"乃〓", 0}}, edition)},
+        {"edition-full-text", RenderSeed(4, {{"送死之節", 0}, {"作之", 0}, {"宰*為", 0}, {"人乃?", 0}}, edition)},
     };
     for (const auto& seed : seeds) out.Write("fuzz_render", seed.name, seed.input.Encode());
 }
@@ -292,11 +302,36 @@ void PairIndexSeeds(const CSeedWriter& out) {
 
 }  // namespace
 
+// One seed per part of fuzz_readingaids (the first byte chooses it): a small
+// character table, a margin with a location, typed references, a bookmark line.
+void ReadingAidSeeds(const CSeedWriter& out) {
+    CUnihanTableWriter table;
+    table.AddRadicalLine("149; 2F94; 8A00");
+    for (const char* line : {"U+8AAA\tkMandarin\tshuō", "U+8AAA\tkJapaneseOn\tSETSU", "U+8AAA\tkRSUnicode\t149.7",
+                             "U+8AAA\tkSimplifiedVariant\tU+8BF4", "U+4E00\tkDefinition\tone", "U+20000\tkTotalStrokes\t2"})
+        table.AddLine(line);
+    out.Write("fuzz_readingaids", "table", std::string(1, '\0') + table.Write());
+    out.Write("fuzz_readingaids", "margin",
+              "\x01<title>t</title><TD>卷一<br>2<br><span title=\"KR3a0007_SBCK_001-1a\">1a</span></TD><TD>x</TD>");
+    const char16_t* typed[] = {u"KR3a0007_SBCK_001-1b", u"《说苑》（四部叢刊）卷一，葉2a", u"『說苑』（四部叢刊）巻二・一丁表",
+                               u"論語 學而 2", u"1b"};
+    for (size_t i = 0; i < std::size(typed); ++i) {
+        std::string bytes(1, '\x02');
+        for (const char16_t* unit = typed[i]; *unit; ++unit) {
+            bytes.push_back(char(*unit & 0xFF));
+            bytes.push_back(char(*unit >> 8));
+        }
+        out.Write("fuzz_readingaids", "goto-" + std::to_string(i), bytes);
+    }
+    out.Write("fuzz_readingaids", "bookmark",
+              "\x03" + CBookmarks::Encode({u"經部", u"說苑（四部叢刊）", u"卷一", 3, u"1b", u"a\tb", "2024-01-01 09:00"}));
+}
+
 int main(int argc, char** argv) {
     const std::map<std::string, void (*)(const CSeedWriter&)> targets = {
         {"fuzz_index", IndexSeeds},       {"fuzz_filelist", FileListSeeds}, {"fuzz_toc", TocSeeds},
         {"fuzz_variants", VariantSeeds},  {"fuzz_query", QuerySeeds},       {"fuzz_phrase_diff", PhraseSeeds},
-        {"fuzz_render", RenderSeeds},     {"fuzz_pairindex", PairIndexSeeds},
+        {"fuzz_render", RenderSeeds},     {"fuzz_pairindex", PairIndexSeeds}, {"fuzz_readingaids", ReadingAidSeeds},
     };
     if (argc != 2 && !(argc == 3 && targets.count(argv[2]))) {
         std::fprintf(stderr, "usage: fuzz_makeseeds FOLDER [TARGET]\n");

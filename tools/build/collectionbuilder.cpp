@@ -71,8 +71,9 @@ private:
     void AddVolume(const SourceEntry& book, const SourceEntry& volume, int volumeId) {
         const size_t record = StartRecord(volume, 3);
         CVolumeReader reader(volume.path);
-        CPageComposer::PageInfo info{book.name, volume.name, m_bookId, volumeId, 0, {}};
+        CPageComposer::PageInfo info{book.name, volume.name, m_bookId, volumeId, 0, {}, {}};
         std::u32string label;  // of the pages being filled
+        std::string location;
         CPageFiller filler(m_options.pageChars, [&](const std::vector<Paragraph>& page) {
             ++info.printedPage;
             AddPage(page, info, volume);
@@ -83,7 +84,7 @@ private:
             const CVolumeReader::Item item = reader.Next(paragraph);
             if (item == CVolumeReader::Item::kEnd) break;
             if (item == CVolumeReader::Item::kPageBreak)
-                BreakPage(filler, reader.PageLabel(), label, info);
+                BreakPage(filler, reader, label, location, info);
             else
                 filler.Add(std::move(paragraph));
         }
@@ -95,14 +96,16 @@ private:
     // The page after a labelled break is an edition's printed page: it is a
     // page even when blank, it stays whole unless it is longer than any page
     // may be, and every page cut from it carries its label.
-    void BreakPage(CPageFiller& filler, const std::u32string& newLabel, std::u32string& label,
+    void BreakPage(CPageFiller& filler, const CVolumeReader& reader, std::u32string& label, std::string& location,
                    CPageComposer::PageInfo& info) {
-        if (newLabel.empty())
+        if (reader.PageLabel().empty())
             filler.Break();
         else
             filler.BreakToPrintedPage(CCollectionBuilder::kMaxPageChars);
-        label = newLabel;
+        label = reader.PageLabel();
+        location = reader.PageLocation();
         info.pageLabel = label;
+        info.pageLocation = location;
     }
 
     void AddPage(const std::vector<Paragraph>& page, const CPageComposer::PageInfo& info, const SourceEntry& volume) {
@@ -218,10 +221,28 @@ CCollectionBuilder::CCollectionBuilder(BuildOptions options) : m_options(std::mo
     if (!m_options.warn) m_options.warn = [](const std::string&) {};
 }
 
+CBuiltCollection::CBuiltCollection(std::unique_ptr<COutputFolder> output, std::vector<std::string> fileNames,
+                                   std::vector<std::string> staleNames, const BuildSummary& summary)
+    : m_output(std::move(output)), m_fileNames(std::move(fileNames)), m_staleNames(std::move(staleNames)),
+      m_summary(summary) {}
+
+CBuiltCollection::CBuiltCollection(CBuiltCollection&&) noexcept = default;
+CBuiltCollection& CBuiltCollection::operator=(CBuiltCollection&&) noexcept = default;
+CBuiltCollection::~CBuiltCollection() = default;
+
+void CBuiltCollection::Commit() { m_output->Commit(m_fileNames, m_staleNames); }
+
 BuildSummary CCollectionBuilder::Run() {
+    CBuiltCollection built = Build();
+    built.Commit();
+    return built.Summary();
+}
+
+CBuiltCollection CCollectionBuilder::Build() {
     const auto start = std::chrono::steady_clock::now();
     CheckedSource source = CheckSource(m_options);
-    COutputFolder output(m_options.output);
+    auto outputFolder = std::make_unique<COutputFolder>(m_options.output);
+    COutputFolder& output = *outputFolder;
     WriterOptions writerOptions;
     writerOptions.headerWord = source.header.word;
     writerOptions.headerText = source.header.text;
@@ -255,11 +276,11 @@ BuildSummary CCollectionBuilder::Run() {
         std::vector<std::string> names = CCollectionWriter::FileNames();
         const std::vector<std::string> pairNames = CCollectionWriter::PairIndexNames();
         if (m_options.pairIndex) names.insert(names.end(), pairNames.begin(), pairNames.end());
-        output.Commit(names, m_options.pairIndex ? std::vector<std::string>{} : pairNames);
         summary.seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
         streamer.Progress().Finish(Describe(summary));
+        return CBuiltCollection(std::move(outputFolder), std::move(names),
+                                m_options.pairIndex ? std::vector<std::string>{} : pairNames, summary);
     } catch (const CWriterError& error) {
         throw CBuildError(error.what());
     }
-    return summary;
 }

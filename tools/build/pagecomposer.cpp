@@ -11,16 +11,21 @@ namespace {
 // A "*" spans at most 300 characters, and a word holds at most
 // CIndex::kMaxWordUnits characters and wildcards.
 static_assert(pagelayout::kAnnotationGap > 300 + CIndex::kMaxWordUnits,
-              "a word must not reach from one annotation into the next");
+              "a word must not reach from one annotation into the next, nor into one from the main text");
 
 // Counts the text cell's characters in the three scopes while it is written.
 class CScopePositions {
 public:
     explicit CScopePositions(WriterPage& page) : m_page(page) {}
 
+    // The full text leaves a gap before and after each annotation, the
+    // annotation scope one between two annotations.
     void StartAnnotation() {
+        m_full += pagelayout::kAnnotationGap;
         if (m_annotationsSeen++ > 0) m_annotation += pagelayout::kAnnotationGap;
     }
+
+    void EndAnnotation() { m_full += pagelayout::kAnnotationGap; }
 
     void Add(char32_t cp, bool annotation) {
         const bool indexed = CCodeConverter::ToCharNumber(cp) >= 0;
@@ -72,7 +77,10 @@ void AppendTextCell(const std::vector<Paragraph>& paragraphs, WriterPage& page) 
                 page.html += pagelayout::kAnnotationOpen;
             }
             for (char32_t cp : run.text) AppendCellChar(cp, run.annotation, positions, page.html);
-            if (run.annotation) page.html += pagelayout::kAnnotationClose;
+            if (run.annotation) {
+                page.html += pagelayout::kAnnotationClose;
+                positions.EndAnnotation();
+            }
         }
         page.html += paragraph.heading ? pagelayout::kHeadingClose : pagelayout::kParagraphClose;
     }
@@ -84,7 +92,15 @@ void AppendLabelCell(const CPageComposer::PageInfo& info, std::string& html) {
     html += std::to_string(info.printedPage);
     if (info.pageLabel.empty()) return;
     html += pagelayout::kLabelSeparator;
+    if (info.pageLocation.empty()) {
+        CPageComposer::AppendEscaped(info.pageLabel, html);
+        return;
+    }
+    html += pagelayout::kLocationOpen;
+    html += info.pageLocation;  // letters, digits and "_-.:" only
+    html += pagelayout::kLocationOpenEnd;
     CPageComposer::AppendEscaped(info.pageLabel, html);
+    html += pagelayout::kLocationClose;
 }
 
 }  // namespace

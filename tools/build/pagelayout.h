@@ -7,8 +7,10 @@
 //   <TD ...>CELL 1</TD><TD ...>CELL 2</TD></tr></table></body></html>
 //
 // The text cell is the first cell on even printed pages and the second on odd
-// ones; the other cell holds the marginal label (volume name, page number and,
-// for an edition's page, its leaf label).
+// ones; the other cell holds the marginal label: volume name, page number and,
+// for an edition's page, its leaf label, each after a kLabelSeparator
+// ("卷一<br>3<br>2a"); a leaf with a location in its source stands in a span
+// whose title is the location ("<span title=\"KR3a0001_SBCK_001-2a\">2a</span>").
 // The text cell holds the paragraphs, "<p>...</p>" or "<h4>...</h4>", with each
 // annotation as kAnnotationOpen + text + kAnnotationClose. Nothing else, not
 // even a line break, stands between them, and "&", "<" and ">" in the text are
@@ -16,7 +18,8 @@
 // character without a code point is kNumberedCharMark inside a span whose
 // title is its number ("KR0099"). Positions: every character of the text cell outside
 // tags takes one position, an entity counting as the one character it stands
-// for; in the main-text scope only main-text characters take positions, in the
+// for, with kAnnotationGap unused positions before and after each annotation;
+// in the main-text scope only main-text characters take positions, in the
 // annotation scope only annotation characters, with kAnnotationGap unused
 // positions between two annotations.
 #pragma once
@@ -41,6 +44,9 @@ inline constexpr std::string_view kTail = "</tr></table></body></html>";
 
 inline constexpr std::string_view kTitleSeparator = " ";
 inline constexpr std::string_view kLabelSeparator = "<br>";
+inline constexpr std::string_view kLocationOpen = "<span title=\"";
+inline constexpr std::string_view kLocationOpenEnd = "\">";
+inline constexpr std::string_view kLocationClose = "</span>";
 
 inline constexpr std::string_view kParagraphOpen = pagetemplate::kParagraphBarrier;
 inline constexpr std::string_view kParagraphClose = "</p>";
@@ -50,14 +56,15 @@ inline constexpr std::string_view kAnnotationOpen = pagetemplate::kAnnotationTag
 inline constexpr std::string_view kAnnotationClose = pagetemplate::kAnnotationCloseTag;
 
 inline constexpr std::string_view kLineBreak = pagetemplate::kLineBreakTag;
-inline constexpr const char* kNumberedCharOpenFormat = "<span title=\"KR%04u\">";
-inline constexpr std::string_view kNumberedCharMark = "\xE3\x80\x93";  // 〓 U+3013
+inline constexpr const char* kNumberedCharOpenFormat = pagetemplate::kNumberedCharOpenFormat;
+inline constexpr std::string_view kNumberedCharMark = pagetemplate::kNumberedCharMark;
 inline constexpr char32_t kNumberedCharMarkCp = U'\u3013';
-inline constexpr std::string_view kNumberedCharClose = "</span>";
+inline constexpr std::string_view kNumberedCharClose = pagetemplate::kNumberedCharClose;
 
 // A "*" in a search word spans at most 300 characters, and a word holds fewer
 // than 300 wildcards: with more unused positions than both together between
-// two annotations, no word matches across them.
+// two annotations, and between an annotation and the main text around it in
+// the full text, no word matches across them.
 inline constexpr unsigned kAnnotationGap = pagetemplate::kAnnotationGap;
 
 // Record name: book id, volume id (within the book), printed page number.

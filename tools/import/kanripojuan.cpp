@@ -1,7 +1,12 @@
 #include "import/kanripojuan.h"
 
+#include <algorithm>
+#include <cctype>
 #include <fstream>
 #include <string_view>
+#include <vector>
+
+#include "base/codeconverter.h"
 
 #include "import/importerror.h"
 #include "import/sourcetext.h"
@@ -25,6 +30,7 @@ constexpr std::string_view kFullWidthHyphen = "\xEF\xBC\x8D";  // －
 constexpr std::string_view kPageTag = "pb";
 constexpr std::string_view kMilestoneTag = "md";  // another edition's milestone
 constexpr size_t kMaxLabelChars = 32;             // the builder's longest page label
+constexpr size_t kMaxLocationChars = 64;          // the builder's longest page location
 constexpr size_t kMaxCharNumberDigits = 5;
 
 bool IsBlankLine(std::string_view line) { return line.find_first_not_of(" \t\r") == std::string_view::npos; }
@@ -56,12 +62,96 @@ std::string LeafLabel(std::string_view reference) {
     return label;
 }
 
+// The reference "KR3a0001_SBCK_001-1a" itself as the page's location, when
+// the builder takes it as one (ASCII letters, digits and "_-.:"); else none.
+std::string PageLocation(std::string_view reference) {
+    if (reference.empty() || reference.size() > kMaxLocationChars) return {};
+    for (const char c : reference)
+        if (!std::isalnum(static_cast<unsigned char>(c)) && c != '_' && c != '-' && c != '.' && c != ':') return {};
+    return std::string(reference);
+}
+
 // The edition of a page break's reference: between its first two "_".
 std::string_view ReferenceEdition(std::string_view reference) {
     const size_t first = reference.find('_');
     const size_t second = first == std::string_view::npos ? first : reference.find('_', first + 1);
     return second == std::string_view::npos ? std::string_view() : reference.substr(first + 1, second - first - 1);
 }
+
+// White space of any kind, the full-width space among it.
+bool IsWhiteSpace(char32_t c) {
+    return (c >= 0x09 && c <= 0x0D) || c == 0x20 || c == 0x85 || c == 0xA0 || c == 0x1680 || (c >= 0x2000 && c <= 0x200B) ||
+           c == 0x2028 || c == 0x2029 || c == 0x202F || c == 0x205F || c == 0x3000 || c == 0xFEFF;
+}
+
+// Whether a paragraph holds anything but white space and the brackets of its notes.
+bool HoldsText(std::string_view paragraph) {
+    for (size_t at = 0; at < paragraph.size();) {
+        char32_t c = 0;
+        const size_t length = CCodeConverter::DecodeUtf8(paragraph, at, c);
+        if (length == 0) return true;
+        if (!IsWhiteSpace(c) && c != U'\uFF08' && c != U'\uFF09') return true;
+        at += length;
+    }
+    return false;
+}
+
+// What the markup of a file tells before it is read: the editions of its
+// page breaks and milestones, and the edition its header names.
+struct FileEditions {
+    std::set<std::string> pages;       // of "<pb:…>"
+    std::string firstPage;             // of the first "<pb:…>"
+    std::set<std::string> milestones;  // of "<md:…>"
+    std::string header;                // "#+PROPERTY: BASEEDITION"
+
+    explicit FileEditions(const std::vector<std::string>& lines) {
+        for (const std::string& line : lines) {
+            if (line.starts_with('#')) {
+                if (header.empty()) header = BaseEdition(line);
+                continue;
+            }
+            for (size_t at = line.find('<'); at != std::string::npos; at = line.find('<', at + 1)) {
+                const size_t end = line.find('>', at);
+                if (end == std::string::npos) break;
+                const std::string_view tag = std::string_view(line).substr(at + 1, end - at - 1);
+                const size_t colon = tag.find(':');
+                if (colon == std::string_view::npos) continue;
+                const std::string_view kind = tag.substr(0, colon);
+                const std::string edition(ReferenceEdition(tag.substr(colon + 1)));
+                if (kind == kPageTag && pages.insert(edition).second && pages.size() == 1) firstPage = edition;
+                if (kind == kMilestoneTag) milestones.insert(edition);
+            }
+        }
+    }
+
+    // The value of a "#+PROPERTY: BASEEDITION SBCK" line; empty for any other line.
+    static std::string BaseEdition(std::string_view line) {
+        constexpr std::string_view kProperty = "#+PROPERTY:";
+        if (!line.starts_with(kProperty)) return {};
+        const std::string property = CSourceText::CleanLine(line.substr(kProperty.size()));
+        const size_t blank = property.find(' ');
+        if (blank == std::string::npos || property.substr(0, blank) != "BASEEDITION") return {};
+        return CSourceText::CleanLine(property.substr(blank + 1));
+    }
+
+    // The edition whose page breaks start pages: the text's when the file has
+    // them, else the one its header names when it has those (a preface kept
+    // from the base edition), else the text's (the file then has no pages of
+    // its own). With no edition known, the first page break's.
+    std::string PageEdition(const std::string& textEdition) const {
+        if (textEdition.empty()) return firstPage;
+        if (pages.count(textEdition) || !pages.count(header)) return textEdition;
+        return header;
+    }
+
+    // A witness edition's file: page breaks of its own edition and another
+    // edition's milestones, whose "¶" mark that edition's line ends.
+    bool IsWitness(const std::string& pageEdition) const {
+        if (!pages.count(pageEdition)) return false;
+        return std::any_of(milestones.begin(), milestones.end(),
+                           [&](const std::string& e) { return !e.empty() && e != pageEdition; });
+    }
+};
 
 // A paragraph pieced together from cleaned parts may still begin like one of
 // the builder's control lines; its first character then becomes full-width.
@@ -74,9 +164,11 @@ void KeepAsText(std::string& paragraph) {
 // each built as one source line with its notes and line breaks.
 class CJuanConversion {
 public:
-    CJuanConversion(const std::string& edition, const std::string& file, const CKanripoJuan::Warn& warn,
+    // edition: the edition whose page breaks start pages. witness: the file's
+    // lines are its printed lines, and "¶" marks another edition's.
+    CJuanConversion(const std::string& edition, bool witness, const std::string& file, const CKanripoJuan::Warn& warn,
                     std::set<std::string>& warned)
-        : m_edition(edition), m_file(file), m_warn(warn), m_warned(warned) {}
+        : m_edition(edition), m_witness(witness), m_file(file), m_warn(warn), m_warned(warned) {}
 
     void AddLine(std::string_view line, size_t number) {
         m_lineNumber = number;
@@ -94,6 +186,7 @@ public:
             return;
         }
         AddText(line);
+        if (m_witness) EndPrintedLine();
     }
 
     std::string Finish() {
@@ -109,7 +202,11 @@ private:
         for (size_t at = 0; at < text.size();) {
             const char c = text[at];
             if (text.substr(at).starts_with(kLineEnd)) {
-                EndPrintedLine();
+                // A witness's "¶" are another edition's line ends; the bytes around one stay apart all the same.
+                if (m_witness)
+                    FlushChunk();
+                else
+                    EndPrintedLine();
                 at += kLineEnd.size();
             } else if (c == '(' && !m_inNote) {
                 OpenNote();
@@ -143,7 +240,7 @@ private:
         const size_t colon = tag.find(':');
         const std::string_view reference = colon == std::string_view::npos ? std::string_view() : tag.substr(colon + 1);
         if (kind == kPageTag && (m_edition.empty() || ReferenceEdition(reference) == m_edition)) {
-            StartPage(LeafLabel(reference));
+            StartPage(LeafLabel(reference), PageLocation(reference));
             return;
         }
         if (kind == kPageTag || kind == kMilestoneTag) return;  // another edition's page
@@ -152,11 +249,16 @@ private:
             m_warn(Where(m_lineNumber) + "markup <" + kindName + "…> is not known; dropped (reported once)");
     }
 
-    void StartPage(const std::string& label) {
+    // "---page--- 1a <KR3a0001_SBCK_001-1a>": the leaf shown in the margin and
+    // the page's location in the repository.
+    void StartPage(const std::string& label, const std::string& location) {
         CloseOpenNote();
         EndParagraph();
         m_out += kPageBreak;
-        if (!label.empty()) m_out += " " + label;
+        if (!label.empty()) {
+            m_out += " " + label;
+            if (!location.empty()) m_out += " <" + location + ">";
+        }
         m_out += '\n';
     }
 
@@ -218,7 +320,7 @@ private:
             if (m_heading) m_out += kHeadingMark;
             m_out += m_paragraph;
             m_out += '\n';
-            m_hasText = true;
+            m_hasText = m_hasText || HoldsText(m_paragraph);
         }
         m_paragraph.clear();
         m_heading = false;
@@ -229,6 +331,7 @@ private:
     std::string Where(size_t line) const { return m_file + ":" + std::to_string(line) + ": "; }
 
     const std::string& m_edition;
+    const bool m_witness;
     const std::string m_file;
     const CKanripoJuan::Warn& m_warn;
     std::set<std::string>& m_warned;
@@ -242,7 +345,7 @@ private:
     size_t m_noteLine = 0;                 // where the open note began
     size_t m_lineNumber = 0;
     size_t m_characters = 0;
-    bool m_hasText = false;
+    bool m_hasText = false;  // a paragraph held more than white space
 };
 
 }  // namespace
@@ -255,15 +358,18 @@ CKanripoJuan::CKanripoJuan(std::string edition, Warn warn, std::set<std::string>
 std::string CKanripoJuan::Convert(const fs::path& file) {
     std::ifstream in(file, std::ios::binary);
     if (!in) throw CImportError(file.string() + ": cannot read");
-    CJuanConversion conversion(m_edition, file.string(), m_warn, m_warned);
-    size_t number = 0;
+    // The whole juan first: its markup decides how its lines are read.
+    std::vector<std::string> lines;
     for (std::string line; std::getline(in, line);) {
         if (!line.empty() && line.back() == '\r') line.pop_back();
-        std::string_view text = line;
-        if (++number == 1 && text.starts_with(kByteOrderMark)) text.remove_prefix(kByteOrderMark.size());
-        conversion.AddLine(text, number);
+        if (lines.empty() && std::string_view(line).starts_with(kByteOrderMark)) line.erase(0, kByteOrderMark.size());
+        lines.push_back(std::move(line));
     }
     if (in.bad()) throw CImportError(file.string() + ": cannot read");
+    const FileEditions editions(lines);
+    const std::string pageEdition = editions.PageEdition(m_edition);
+    CJuanConversion conversion(pageEdition, editions.IsWitness(pageEdition), file.string(), m_warn, m_warned);
+    for (size_t number = 0; number < lines.size(); ++number) conversion.AddLine(lines[number], number + 1);
     m_characters += conversion.Characters();
     return conversion.Finish();
 }

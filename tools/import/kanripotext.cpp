@@ -93,23 +93,46 @@ CKanripoText::CKanripoText(fs::path folder) : m_folder(std::move(folder)) {
     std::sort(m_files.begin(), m_files.end(), [](const File& a, const File& b) { return a.number < b.number; });
 }
 
-int CKanripoText::Division() const {
-    const char digit = m_id.size() > 2 ? m_id[2] : '\0';
-    if (digit < '1' || digit > '6')
-        throw CImportError(m_folder.string() + ": " + m_id + " is in none of the divisions KR1 to KR6");
+int CKanripoText::DivisionOf(const std::string& id, const std::string& where) {
+    const char digit = id.size() > 2 ? id[2] : '\0';
+    if (digit < '1' || digit > '6') throw CImportError(where + ": " + id + " is in none of the divisions KR1 to KR6");
     return digit - '0';
 }
 
-void CKanripoText::ReadDescription() {
-    for (File& file : m_files) ReadHeaders(file);
+namespace {
+
+void Count(std::vector<std::pair<std::string, size_t>>& counts, const std::string& edition) {
+    if (edition.empty()) return;
+    const auto it = std::find_if(counts.begin(), counts.end(), [&](const auto& c) { return c.first == edition; });
+    if (it == counts.end())
+        counts.emplace_back(edition, 1);
+    else
+        ++it->second;
+}
+
+// The edition counted most often, the first named among equals; empty for none.
+std::string MostCounted(const std::vector<std::pair<std::string, size_t>>& counts) {
+    const auto most = std::max_element(counts.begin(), counts.end(), [](const auto& a, const auto& b) { return a.second < b.second; });
+    return most == counts.end() ? std::string() : most->first;
+}
+
+}  // namespace
+
+void CKanripoText::ReadDescription(const std::string& edition, const CTitleVariants* variants) {
+    m_variants = variants;
+    EditionCounts pageEditions, baseEditions;
+    for (File& file : m_files) ReadHeaders(file, pageEditions, baseEditions);
     if (m_title.empty()) throw CImportError(m_folder.string() + ": no file of " + m_id + " has a #+TITLE line");
+    // A text's own page breaks name its edition; a file's header may name the
+    // edition it was taken from (荀子's tls edition keeps the SBCK preface).
+    m_edition = !edition.empty() ? edition : !pageEditions.empty() ? MostCounted(pageEditions) : MostCounted(baseEditions);
     ReadReadme();
 }
 
-void CKanripoText::ReadHeaders(File& file) {
+void CKanripoText::ReadHeaders(File& file, EditionCounts& pageEditions, EditionCounts& baseEditions) {
     std::ifstream in(file.path, std::ios::binary);
     if (!in) throw CImportError(file.path.string() + ": cannot read");
-    std::string pageEdition;
+    bool baseNamed = false;
     for (std::string line; std::getline(in, line);) {
         std::string_view text = Trim(line);
         if (text.starts_with("\xEF\xBB\xBF")) text.remove_prefix(3);
@@ -120,14 +143,17 @@ void CKanripoText::ReadHeaders(File& file) {
             const size_t blank = property.find_first_of(" \t");
             const std::string_view name = property.substr(0, blank);
             const std::string_view value = blank == std::string_view::npos ? std::string_view() : Trim(property.substr(blank));
-            if (name == kEditionProperty && m_edition.empty()) m_edition = CSourceText::CleanLine(value);
+            if (name == kEditionProperty && !baseNamed) {
+                Count(baseEditions, CSourceText::CleanLine(value));
+                baseNamed = true;
+            }
             if (name == kJuanProperty && file.juan < 0 && IsDigits(value)) file.juan = std::stol(std::string(value));
-        } else if (pageEdition.empty() && text.find(kPageStart) != std::string_view::npos) {
-            pageEdition = PageEdition(text);
+        } else {
+            for (size_t at = text.find(kPageStart); at != std::string_view::npos; at = text.find(kPageStart, at + 1))
+                Count(pageEditions, CSourceText::CleanLine(PageEdition(text.substr(at))));
         }
     }
     if (in.bad()) throw CImportError(file.path.string() + ": cannot read");
-    if (m_edition.empty()) m_edition = CSourceText::CleanLine(pageEdition);
 }
 
 // The Readme's table of contents ("[[file:NAME.txt][TITLE]]") and its table
@@ -155,18 +181,25 @@ void CKanripoText::ReadReadme() {
     }
 }
 
-std::string CKanripoText::BookName() const {
-    if (m_edition.empty()) return m_title;
+std::string CKanripoText::EditionName() const {
     const auto named = m_editionNames.find(m_edition);
-    return m_title + std::string(kOpenParen) + (named == m_editionNames.end() ? m_edition : named->second) +
-           std::string(kCloseParen);
+    return named == m_editionNames.end() ? m_edition : named->second;
+}
+
+std::string CKanripoText::BookName(const std::string& suffix) const {
+    std::string name = EditionName();
+    if (!suffix.empty()) name += name.empty() ? suffix : "\xE3\x83\xBB" + suffix;  // ・
+    if (name.empty()) return m_title;
+    return m_title + std::string(kOpenParen) + name + std::string(kCloseParen);
 }
 
 std::string CKanripoText::VolumeName(const File& file) const {
     const auto listed = m_tocNames.find(file.path.filename().string());
     if (listed != m_tocNames.end()) {
         std::string_view name = listed->second;
-        if (name.starts_with(m_title)) name = Trim(name.substr(m_title.size()));
+        const size_t title = m_variants ? m_variants->PrefixLength(name, m_title)
+                                        : name.starts_with(m_title) ? m_title.size() : std::string_view::npos;
+        if (title != std::string_view::npos) name = Trim(name.substr(title));
         if (!name.empty() && !IsDigits(name)) return listed->second;
     }
     const long juan = file.juan >= 0 ? file.juan : long(file.number);

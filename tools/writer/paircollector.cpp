@@ -3,7 +3,7 @@
 #include <algorithm>
 
 #include "base/codeconverter.h"
-#include "docstore/punctuation.h"
+#include "base/punctuation.h"
 #include "index/indexformat.h"
 #include "writer/writererror.h"
 

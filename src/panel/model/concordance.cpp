@@ -4,9 +4,10 @@
 
 #include "docstore/filelist.h"
 #include "panel/model/hitpagetext.h"
+#include "panel/model/pagemargin.h"
 
 CConcordance::CConcordance(std::vector<SearchNodeTag> results, PageRenderer render, int context,
-                           std::optional<std::vector<uint32_t>> markable)
+                           MarkablePages markable)
     : m_results(std::move(results)), m_render(std::move(render)), m_context(size_t(std::max(context, 0))),
       m_markable(std::move(markable)) {}
 
@@ -29,27 +30,33 @@ size_t CConcordance::FetchMore(size_t count, std::vector<ConcordanceLine>& lines
 
 // Moves past the entries whose pages the hit pages cannot mark.
 void CConcordance::PassUnmarkable() {
-    if (!m_markable) return;
-    while (m_nextResult < m_results.size() &&
-           !std::binary_search(m_markable->begin(), m_markable->end(), uint32_t(m_results[m_nextResult].page)))
-        ++m_nextResult;
+    for (; m_nextResult < m_results.size(); ++m_nextResult) {
+        const SearchNodeTag& entry = m_results[m_nextResult];
+        const auto collection = size_t(entry.collection);
+        if (collection >= m_markable.size() || !m_markable[collection]) return;
+        const std::vector<uint32_t>& pages = *m_markable[collection];
+        if (std::binary_search(pages.begin(), pages.end(), uint32_t(entry.page))) return;
+    }
 }
 
 void CConcordance::LoadNextPage() {
     const size_t resultIndex = m_nextResult++;
     const SearchNodeTag& entry = m_results[resultIndex];
     HitPage hitPage;
-    m_render(entry.page, hitPage);
+    m_render(entry, hitPage);
     if (hitPage.marks.matches.empty()) return;
     const std::vector<HTMLNode> cells = CFileList::SplitPage(hitPage.html);
+    const std::u16string leaf = CPageMargins::FromCell(cells[hitPage.marks.parity == 0 ? 2 : 1].text).leaf;
     const CHitPageText text(cells[hitPage.marks.parity == 0 ? 1 : 2].text, hitPage.marks.matches);
     const std::u32string& plain = text.Text();
     for (const CHitPageText::Span& span : text.Spans()) {
         ConcordanceLine line;
+        line.collection = entry.collection;
         line.category = entry.category;
         line.bookName = entry.bookName;
         line.volumeName = entry.volumeName;
         line.pageInVolume = entry.pageInVolume;
+        line.leaf = leaf;
         line.page = entry.page;
         line.anchor = span.anchor;
         line.resultIndex = resultIndex;

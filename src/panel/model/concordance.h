@@ -30,18 +30,20 @@ public:
         std::string html;
         PageMarks marks;
     };
-    // Renders page as the hit page of the search; a page that cannot be read
-    // is left with no marks.
-    using PageRenderer = std::function<void(int page, HitPage& hitPage)>;
+    // Renders the page of a result entry (of its collection in a library) as
+    // the hit page of the search; a page that cannot be read is left with no marks.
+    using PageRenderer = std::function<void(const SearchNodeTag& entry, HitPage& hitPage)>;
 
     static constexpr int kDefaultContext = 20;
 
     // results are the result entries in list order; context the most
-    // characters before and after a match. markable, when given, holds the
-    // pages (ascending) outside of which the hit pages mark nothing: the other
-    // entries are passed over unread (CIndex::FindMarkablePages).
+    // characters before and after a match. markable[c], when there is one,
+    // holds the pages (ascending) of the entries' collection c outside of
+    // which the hit pages mark nothing: its other entries are passed over
+    // unread (CIndex::FindMarkablePages).
+    using MarkablePages = std::vector<std::optional<std::vector<uint32_t>>>;
     CConcordance(std::vector<SearchNodeTag> results, PageRenderer render, int context = kDefaultContext,
-                 std::optional<std::vector<uint32_t>> markable = std::nullopt);
+                 MarkablePages markable = {});
 
     // Appends up to count further lines to lines; returns how many it appended.
     // Reads at most maxPages further result pages: a result whose pages mark
@@ -65,7 +67,7 @@ private:
     std::vector<SearchNodeTag> m_results;
     PageRenderer m_render;
     size_t m_context;
-    std::optional<std::vector<uint32_t>> m_markable;
+    MarkablePages m_markable;
     size_t m_nextResult = 0;
     size_t m_nextSequence = 0;
     std::deque<ConcordanceLine> m_pending;

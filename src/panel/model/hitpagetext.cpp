@@ -28,13 +28,15 @@ bool IsBreakTag(std::string_view tag) {
     return std::find(std::begin(kBreaks), std::end(kBreaks), name) != std::end(kBreaks);
 }
 
-// The number of an anchor tag as the renderer writes it (at least four
-// digits, nothing else in the tag); -1 for any other, such as a page's own.
-int RendererAnchor(std::string_view tag) {
+// The number in a tag the renderer writes as start + number + "\">" (at
+// least four digits, nothing else after start); -1 for any other tag, such
+// as a page's own anchor.
+int RendererNumber(std::string_view tag, std::string_view start) {
     constexpr std::string_view kAnchorEnd = "\">";
     constexpr size_t kMinDigits = 4;
-    if (tag.size() < kAnchorStart.size() + kMinDigits + kAnchorEnd.size() || !tag.ends_with(kAnchorEnd)) return -1;
-    const std::string_view digits = tag.substr(kAnchorStart.size(), tag.size() - kAnchorStart.size() - kAnchorEnd.size());
+    if (tag.size() < start.size() + kMinDigits + kAnchorEnd.size() || !tag.starts_with(start) || !tag.ends_with(kAnchorEnd))
+        return -1;
+    const std::string_view digits = tag.substr(start.size(), tag.size() - start.size() - kAnchorEnd.size());
     if (!std::all_of(digits.begin(), digits.end(), [](char c) { return c >= '0' && c <= '9'; })) return -1;
     int number = -1;
     std::from_chars(digits.data(), digits.data() + digits.size(), number);  // too large: stays -1
@@ -88,8 +90,13 @@ void CHitPageText::Tag(std::string_view tag) {
     if (tag == kMarkOpenTag) {
         m_openBold.push_back(m_lastAnchor >= 0 ? m_lastAnchor : kMarkWithoutAnchor);
         m_lastAnchor = -1;
+    } else if (tag.starts_with(kMarkContinueStart)) {
+        // A later stretch of an anchored chunk: the chunk's mark ends where this one does.
+        const int number = RendererNumber(tag, kMarkContinueStart);
+        m_openBold.push_back(number >= 0 && size_t(number) < m_markEnd.size() ? number : kNotAMark);
+        m_lastAnchor = -1;
     } else if (tag.starts_with(kAnchorStart)) {
-        const int number = RendererAnchor(tag);
+        const int number = RendererNumber(tag, kAnchorStart);
         if (number < 0 || size_t(number) >= m_anchorAt.size()) return;  // not one of the renderer's
         m_anchorAt[size_t(number)] = m_text.size();
         if (!m_openBold.empty() && m_openBold.back() == kMarkWithoutAnchor) {

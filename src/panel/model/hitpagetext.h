@@ -37,8 +37,10 @@ private:
     std::vector<Span> m_spans;
     std::vector<size_t> m_anchorAt;  // by anchor number; npos until seen
     std::vector<size_t> m_markEnd;   // by anchor number; npos until its mark closes
-    // Open <b> tags: the anchor of a mark, -1 for a tag of the text itself, -2
-    // for a mark opened with no anchor before it (its anchor follows inside).
+    // Open <b> tags: the anchor of a mark (for a mark that continues a chunk
+    // past a line break or a note, the anchor of that chunk), -1 for a tag of
+    // the text itself, -2 for a mark opened with no anchor before it (its
+    // anchor follows inside).
     std::vector<int> m_openBold;
     int m_lastAnchor = -1;  // the anchor just before, with nothing in between
     bool m_inNote = false;

@@ -9,6 +9,7 @@
 
 #include <cstddef>
 #include <filesystem>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -75,6 +76,10 @@ public:
     // The same search without a range: only the index's result lists
     // (Index().GetResultPages() and GetResultCounts()) are new.
     Outcome SearchIndex(std::u16string_view keyword, const Options& options);
+    // The entries within range (the root: every category in turn) of what the
+    // last search that ran found, in list order, as Search lists them;
+    // returns their hits. A null range covers no page.
+    int BuildEntries(const ContentsNodeTag* range, std::vector<SearchNodeTag>& entries) const;
     // Marks keyword on the hit pages from now on, as a search with options would.
     void UseKeyword(std::u16string_view keyword, const Options& options);
 
@@ -88,6 +93,12 @@ public:
     const ContentsNodeTag* SearchedRange() const { return m_pSearchedRange; }
     int TotalHits() const { return m_nTotalHits; }
 
+    // The keyword's acceptance before any search, in the panel's order: kNoKeyword
+    // for an empty one; otherwise keyword becomes typed (ideographic spaces made
+    // plain), then kNoRange without a range, and kSpacesOnly (keyword back as it
+    // was) for spaces alone; kSearched when the search may run.
+    static Outcome AcceptKeyword(std::u16string_view typed, bool hasRange, std::u16string& keyword);
+
     // "全部で N 頁で、M 箇所でした。", the totals of a result.
     static std::string TotalsText(size_t pages, int hits);
     std::string TotalsText() const { return TotalsText(m_Results.size(), m_nTotalHits); }
@@ -100,6 +111,9 @@ public:
     // The same for the concordance, which may call it on a thread of its own
     // while the model lives and its index stays open.
     CConcordance::PageRenderer HitPageRenderer() const;
+    // The pages (ascending) outside of which the hit pages of the last search
+    // mark nothing, when the index can tell (CIndex::FindMarkablePages).
+    std::optional<std::vector<uint32_t>> MarkablePages() const;
     // The concordance lines of the last search, context characters around each match.
     CConcordance Concordance(int context = CConcordance::kDefaultContext) const;
     // The pages and hits of the last search per book of its range.

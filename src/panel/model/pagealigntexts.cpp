@@ -1,0 +1,100 @@
+#include "panel/model/pagealigntexts.h"
+
+#include <algorithm>
+
+#include "base/codeconverter.h"
+#include "base/datafileerror.h"
+#include "docstore/filelist.h"
+#include "docstore/htmlentity.h"
+#include "docstore/pagetemplate.h"
+#include "docstore/scopetext.h"
+
+uint32_t PageRunText::PageAt(size_t offset) const {
+    const auto after = std::upper_bound(pageStarts.begin(), pageStarts.end(), offset);
+    return firstPage + uint32_t(after - pageStarts.begin()) - 1;
+}
+
+ptrdiff_t PageRunText::OffsetOf(uint32_t page, uint32_t position) const {
+    if (page < firstPage || page > lastPage) return -1;
+    const size_t index = page - firstPage;
+    const size_t begin = pageStarts[index];
+    const size_t end = index + 1 < pageStarts.size() ? pageStarts[index + 1] : text.Size();
+    const auto first = text.origins.begin() + ptrdiff_t(begin), last = text.origins.begin() + ptrdiff_t(end);
+    const auto found = std::lower_bound(first, last, position);
+    return found != last && *found == position ? found - text.origins.begin() : -1;
+}
+
+const PageAlignText& CPageAlignTexts::Page(uint32_t n) {
+    const auto [found, isNew] = m_pages.try_emplace(n);
+    PageAlignText& page = found->second;
+    if (!isNew) return page;
+    std::string name, content;
+    try {
+        if (!m_store.GetRecordName(int(n), name) || !m_store.ReadPage(int(n), content)) {
+            page.unreadable = true;
+        } else {
+            const int parity = CFileList::PageParity(name);
+            const CScopeText scopeText(content, parity, m_scope);
+            for (size_t position = 0; position < scopeText.Size(); ++position) {
+                const char32_t c = scopeText.At(position);
+                if (c != CScopeText::kUnused) m_normaliser.Append(c, uint32_t(position), page.text);
+            }
+            page.printedPage = CFileList::PrintedPageOf(name).value_or(0);
+            page.leaf = LeafLabel(content, parity);
+        }
+    } catch (const CDataFileError&) {
+        page = PageAlignText();
+        page.unreadable = true;
+    }
+    if (page.unreadable) ++m_unreadable;
+    return page;
+}
+
+PageRunText CPageAlignTexts::Run(uint32_t first, uint32_t last) {
+    PageRunText run;
+    run.firstPage = first;
+    run.lastPage = last;
+    for (uint32_t n = first; n <= last; ++n) {
+        const AlignText& text = Page(n).text;
+        run.pageStarts.push_back(run.text.Size());
+        run.text.chars += text.chars;
+        run.text.keys.insert(run.text.keys.end(), text.keys.begin(), text.keys.end());
+        run.text.origins.insert(run.text.origins.end(), text.origins.begin(), text.origins.end());
+    }
+    return run;
+}
+
+std::u16string CPageAlignTexts::LeafLabel(std::string_view content, int parity) {
+    const std::vector<HTMLNode> nodes = CFileList::SplitPage(content);
+    const std::string_view margin = nodes[parity == 0 ? 2 : 1].text;
+    // The margin holds the volume name, the page number and the label, parted by line breaks.
+    size_t at = 0;
+    for (int line = 0; line < 2; ++line) {
+        at = margin.find(pagetemplate::kLineBreakTag, at);
+        if (at == std::string_view::npos) return {};
+        at += pagetemplate::kLineBreakTag.size();
+    }
+    const std::string_view label = margin.substr(at, margin.find('<', at) - at);
+    std::u32string decoded;
+    for (size_t i = 0; i < label.size();) {
+        if (const htmlentity::Entity* entity = htmlentity::EntityAt(label.substr(i))) {
+            decoded.push_back(entity->value);
+            i += entity->name.size();
+            continue;
+        }
+        char32_t c = 0;
+        const size_t length = CCodeConverter::DecodeUtf8(label, i, c);
+        decoded.push_back(length ? c : U'\uFFFD');
+        i += length ? length : 1;
+    }
+    std::u16string out;
+    for (const char32_t c : decoded) {
+        if (c > 0xFFFF) {
+            out.push_back(char16_t(0xD800 + ((c - 0x10000) >> 10)));
+            out.push_back(char16_t(0xDC00 + ((c - 0x10000) & 0x3FF)));
+        } else {
+            out.push_back(char16_t(c));
+        }
+    }
+    return out;
+}
