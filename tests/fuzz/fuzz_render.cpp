@@ -322,7 +322,7 @@ void CheckConcordance(const CFileList& store, int record, std::u16string_view te
     }
     SearchNodeTag entry;
     entry.page = record;
-    CConcordance concordance({entry}, [&](int, CConcordance::HitPage& out) { out = hitPage; }, 3);
+    CConcordance concordance({entry}, [&](const SearchNodeTag&, CConcordance::HitPage& out) { out = hitPage; }, 3);
     std::vector<ConcordanceLine> lines;
     concordance.FetchMore(SIZE_MAX, lines);
     FUZZ_CHECK(lines.size() == text.Spans().size() && concordance.AtEnd());
