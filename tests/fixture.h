@@ -84,3 +84,19 @@ inline void WriteTextCollection(const std::filesystem::path& folder, const std::
     writer.SetVariantGroups(std::move(groups));
     writer.Write(folder);
 }
+
+// The same with each text in both cells of its page, so that the page's text
+// reads the same whichever cell its parity makes the text cell.
+inline void WriteBothCellCollection(const std::filesystem::path& folder, const std::vector<std::string>& texts,
+                                    WriterOptions options = {}, std::vector<std::vector<uint32_t>> groups = {}) {
+    CCollectionWriter writer(options);
+    for (size_t i = 0; i < texts.size(); ++i) {
+        char name[32];
+        std::snprintf(name, sizeof name, "a\\%04zu.htm", i + 1);
+        WriterPage page = TextPage(name, texts[i]);
+        page.html = "<html><title>t</title><TD>" + texts[i] + "</TD><TD>" + texts[i] + "</TD></html>";
+        writer.AddPage(std::move(page));
+    }
+    writer.SetVariantGroups(std::move(groups));
+    writer.Write(folder);
+}

@@ -25,6 +25,14 @@ TEST(CodeConverter, CharacterNumbersAtRangeEdges) {
         {0xAC00, -1},     {0xD800, -1},     {0x1F600, -1},
     };
     for (const auto& c : cases) EXPECT_EQ(CCodeConverter::ToCharNumber(c.codePoint), c.number) << std::hex << uint32_t(c.codePoint);
+    // And back: every number there is gives its code point, the others nothing.
+    for (const auto& c : cases) {
+        if (c.number >= 0) {
+            EXPECT_EQ(CCodeConverter::FromCharNumber(c.number), c.codePoint) << c.number;
+        }
+    }
+    for (const int32_t none : {-1, 27648, 28416, 32511, 0xF900 + 0x48B5, 0xFAFF + 0x48B5, 84149, 88065})
+        EXPECT_EQ(CCodeConverter::FromCharNumber(none), char32_t(0)) << none;
 }
 
 TEST(CodeConverter, Utf16ToUtf32JoinsPairsAndReportsStops) {

@@ -64,18 +64,6 @@ std::map<uint32_t, uint32_t> Search(CIndex& index, std::u16string query, bool va
     return Results(index);
 }
 
-// One page per text, the text in both cells so that either parity reads it,
-// every character one position.
-void WriteBothCellCollection(const std::filesystem::path& folder, const std::vector<std::string>& texts) {
-    CCollectionWriter writer;
-    for (size_t i = 0; i < texts.size(); ++i) {
-        WriterPage page = TextPage("a\\" + std::to_string(i + 1) + ".htm", texts[i]);
-        page.html = "<html><title>t</title><TD>" + texts[i] + "</TD><TD>" + texts[i] + "</TD></html>";
-        writer.AddPage(std::move(page));
-    }
-    writer.Write(folder);
-}
-
 int MarkedMatches(const CIndex& index, int page, const std::u16string& query, const SearchScope& scope, bool variants) {
     std::string html;
     PageMarks marks;

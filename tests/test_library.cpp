@@ -303,6 +303,16 @@ TEST_F(LibraryTest, HitPagesLinesAndBooksAcrossCollections) {
     for (const ConcordanceLine& line : lines)
         shown.push_back(std::to_string(line.collection) + ":" + CCodeConverter::ToUtf8(line.left));
     EXPECT_EQ(shown, (std::vector<std::string>{"0:", "0:自遠方來", "1:關關雎鳩", "1:鹿鳴"}));
+    // "學？" is found after every 學 but marked only where a "？" stands,
+    // which no page of either collection holds: each collection's entries are
+    // passed over by its own pages, and no line is lost or made up.
+    ASSERT_EQ(library.Search(U16("學？"), LibraryRange{}, {}), CSearchModel::Outcome::kSearched);
+    ASSERT_GE(library.Results().size(), 4u);
+    CConcordance unmarked = library.Concordance(4);
+    lines.clear();
+    EXPECT_EQ(unmarked.FetchMore(100, lines, 0), 0u);
+    EXPECT_TRUE(unmarked.AtEnd());
+    ASSERT_EQ(library.Search(U16("學而"), LibraryRange{}, {}), CSearchModel::Outcome::kSearched);
 
     std::vector<std::string> books;
     for (const CBookTotals::Book& book : library.BookTotals())

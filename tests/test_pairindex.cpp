@@ -2,6 +2,7 @@
 // written without it finds, for every kind of word, scope and combination;
 // its lists are walked; and a missing, stale, truncated or corrupt file, or a
 // pair list whose source lists changed, is passed over with the same pages found.
+// The same for the spaced pair index and the searches that ignore punctuation.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -94,6 +95,8 @@ WriterOptions WithPairs() {
 std::string PairFileName(int scope) {
     return std::string(storeformat::kBaseName) + indexformat::ScopeSuffix(IndexScope(scope)) + pairformat::kExtension;
 }
+
+fs::path PairPathOf(const fs::path& folder) { return folder / PairFileName(0); }
 
 class PairIndexTest : public ::testing::Test {
 protected:
@@ -272,6 +275,191 @@ TEST_F(PairIndexTest, PassesOverPairsWhoseListsChanged) {
         WriteFileBytes(postings, bytes);
     }
     EXPECT_EQ(RunQueries(with.Path(), 0, true), RunQueries(without.Path(), 0, false));
+}
+
+// Pages of the six characters, the variant 兲 and runs of punctuation, the
+// comma indexed, the others only taking positions.
+std::vector<std::string> PunctuatedTexts(unsigned seed) {
+    const char* characters[] = {"天", "地", "人", "山", "水", "月", "兲"};
+    const char* marks[] = {"，", "。", "「", "」", " ", "、"};
+    std::mt19937 random(seed);
+    std::vector<std::string> texts;
+    for (int page = 0; page < 80; ++page) {
+        std::string text;
+        const int length = 5 + int(random() % 100);
+        for (int i = 0; i < length; ++i) {
+            if (random() % 4 == 0) {
+                for (int run = 1 + int(random() % 5); run > 0; --run) text += marks[random() % 6];
+            } else {
+                text += characters[random() % 7 == 6 ? 6 : random() % 6];
+            }
+        }
+        texts.push_back(text);
+    }
+    return texts;
+}
+
+// Words a search that ignores punctuation walks links for (two to five
+// characters side by side, with variants), and words it walks the lists
+// alone for, or in part ("?", "*", one character), alone and with others.
+const Query kPunctuationQueries[] = {
+    {"天地", 0, false},     {"地天", 0, false},     {"天天", 0, false},   {"天地人", 0, false},
+    {"山水月天", 0, false}, {"天地人山水", 0, false}, {"天?地", 0, false}, {"天地*山水", 0, false},
+    {"天，地", 0, false},   {"兲地", 0, true},      {"地兲人", 0, true},  {"天", 0, false},
+    {"天地 山水", 1, false}, {"天地 水山", 2, true},  {"月月", 0, false},   {"人月山", 0, true},
+};
+
+std::vector<Outcome> RunIgnoringPunctuation(const fs::path& folder, int scope, std::optional<bool> expectSpaced) {
+    CIndex index;
+    EXPECT_TRUE(index.Open(folder, storeformat::kBaseName, scope));
+    if (expectSpaced) {
+        EXPECT_EQ(index.HasSpacedPairIndex(), *expectSpaced) << folder << " scope " << scope;
+    }
+    index.SetIgnorePunctuation(true);
+    std::vector<Outcome> outcomes;
+    for (const Query& query : kPunctuationQueries) {
+        std::u16string text = U16(query.text);
+        if (query.mode == 0)
+            index.SearchPhrase(text, CIndex::kReplace, query.variants);
+        else if (query.mode == 1)
+            index.SearchAll(text, query.variants);
+        else
+            index.SearchAny(text, query.variants);
+        const auto count = size_t(index.GetResultPageCount());
+        outcomes.push_back({{index.GetResultPages().begin(), index.GetResultPages().begin() + ptrdiff_t(count)},
+                            {index.GetResultCounts().begin(), index.GetResultCounts().begin() + ptrdiff_t(count)}});
+    }
+    return outcomes;
+}
+
+std::string SpacedFileName(int scope) {
+    return std::string(storeformat::kBaseName) + indexformat::ScopeSuffix(IndexScope(scope)) +
+           pairformat::kSpacedExtension;
+}
+
+class SpacedPairIndexTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        WriteBothCellCollection(with.Path(), PunctuatedTexts(3), WithPairs(), kGroups);
+        WriteBothCellCollection(without.Path(), PunctuatedTexts(3), {}, kGroups);
+        for (int scope : {0, 2}) baseline[scope] = RunIgnoringPunctuation(without.Path(), scope, false);
+    }
+
+    fs::path SpacedPath() const { return with.Path() / SpacedFileName(0); }
+    void ExpectBaseline(bool expectSpaced) {
+        EXPECT_EQ(RunIgnoringPunctuation(with.Path(), 0, expectSpaced), baseline[0]);
+    }
+
+    CTempDir with, without;
+    std::vector<Outcome> baseline[3];
+};
+
+TEST_F(SpacedPairIndexTest, FindsWhatTheListsAloneFind) {
+    for (int scope : {0, 2})
+        EXPECT_EQ(RunIgnoringPunctuation(with.Path(), scope, true), baseline[scope]) << "scope " << scope;
+    // The search finds something to compare: most words are on some page.
+    size_t found = 0;
+    for (const Outcome& outcome : baseline[0]) found += !outcome.pages.empty();
+    EXPECT_GE(found, std::size(kPunctuationQueries) - 2);
+    // With the pair index alone, or pairs kept by a selectivity (which
+    // leaves spaced lists of pairs too common side by side on their own).
+    fs::remove(SpacedPath());
+    ExpectBaseline(false);
+    for (const uint32_t selectivity : {2u, 3u, CPairIndexWriter::kSelectivity}) {
+        CTempDir selective;
+        WriterOptions options = WithPairs();
+        options.pairSelectivity = selectivity;
+        WriteBothCellCollection(selective.Path(), PunctuatedTexts(3), options, kGroups);
+        EXPECT_EQ(RunIgnoringPunctuation(selective.Path(), 0, std::nullopt), baseline[0]) << selectivity;
+    }
+}
+
+// Every spaced list of some kind made one of no place on a page past the
+// collection, the file sealed again: the links now rule out the places the
+// lists alone find apart, so the search must differ. Returns how many lists
+// were changed. The kinds: the lists beside a pair's list, and (with a
+// selectivity that drops pairs common side by side) the lists of such pairs.
+size_t EmptySpacedLists(const fs::path& path, uint32_t flagsWanted) {
+    PairFileBytes file{ReadFileBytes(path)};
+    size_t changed = 0;
+    std::string list;
+    indexformat::AppendEntryHeader({indexformat::kMaxVarint - 1, 0}, list);
+    const size_t offset = file.bytes.size() - file.DataStart();
+    file.bytes += list;
+    for (uint32_t i = 0; i < file.pairs(); ++i) {
+        pairformat::PairEntry entry = pairformat::DecodePairEntry(
+            reinterpret_cast<const unsigned char*>(file.bytes.data()) + file.PairEntry(i));
+        if (entry.flags != flagsWanted) continue;
+        ++changed;
+        entry.offset = offset;
+        entry.bytes = uint32_t(list.size());
+        entry.checksum = pairformat::Checksum(list.data(), list.size());
+        entry.lastPage = indexformat::kMaxVarint - 1;
+        entry.pages = 1;
+        std::string encoded;
+        pairformat::AppendPairEntry(entry, encoded);
+        file.bytes.replace(file.PairEntry(i), encoded.size(), encoded);
+    }
+    file.Seal();
+    WriteFileBytes(path, file.bytes);
+    return changed;
+}
+
+TEST_F(SpacedPairIndexTest, WalksTheSpacedLists) {
+    EXPECT_GE(EmptySpacedLists(SpacedPath(), 0), 2u);
+    EXPECT_NE(RunIgnoringPunctuation(with.Path(), 0, std::nullopt), baseline[0]);
+    CTempDir selective;
+    WriterOptions options = WithPairs();
+    options.pairSelectivity = 3;
+    WriteBothCellCollection(selective.Path(), PunctuatedTexts(3), options, kGroups);
+    ASSERT_EQ(RunIgnoringPunctuation(selective.Path(), 0, true), baseline[0]);
+    EXPECT_GE(EmptySpacedLists(selective.Path() / SpacedFileName(0), pairformat::kSideUnknown), 1u);
+    EXPECT_NE(RunIgnoringPunctuation(selective.Path(), 0, std::nullopt), baseline[0]);
+}
+
+TEST_F(SpacedPairIndexTest, PassesOverAFileThatDoesNotMatch) {
+    const std::string good = ReadFileBytes(SpacedPath());
+    const PairFileBytes file{good};
+    const auto flipped = [&good](size_t at, bool seal) {
+        PairFileBytes altered{good};
+        altered.bytes[at] = char(altered.bytes[at] ^ 0x5A);
+        if (seal) altered.Seal();
+        return altered.bytes;
+    };
+    struct Case {
+        const char* what;
+        std::string bytes;
+        bool opens;
+    };
+    const Case cases[] = {
+        {"empty", "", false},
+        {"cut in the tables", good.substr(0, file.DataStart() - 3), false},
+        {"cut in the data", good.substr(0, good.size() - 1), false},
+        {"the pair index's magic", [&] {
+             std::string bytes = good;
+             bytes.replace(0, 8, pairformat::kMagic, 8);
+             return bytes;
+         }(), false},
+        {"its stamp changed", flipped(pairformat::kHeaderChecksumOffset, true), false},
+        {"table byte, not sealed", flipped(file.PairEntry(0) + 2, false), false},
+        {"a pair list byte", flipped(file.DataStart() + 1, false), true},
+        {"a pair's flags", flipped(file.PairEntry(0) + 28, true), true},
+        {"a number's list checksum", flipped(file.NumberEntry(0) + 8, true), true},
+    };
+    for (const Case& test : cases) {
+        SCOPED_TRACE(test.what);
+        WriteFileBytes(SpacedPath(), test.bytes);
+        ExpectBaseline(test.opens);
+    }
+    // The spaced index beside a pair index written otherwise (the same
+    // collection with other pairs kept): it does not open.
+    WriteFileBytes(SpacedPath(), good);
+    CTempDir other;
+    WriterOptions options = WithPairs();
+    options.pairSelectivity = 2;
+    WriteBothCellCollection(other.Path(), PunctuatedTexts(3), options, kGroups);
+    WriteFileBytes(PairPathOf(with.Path()), ReadFileBytes(PairPathOf(other.Path())));
+    ExpectBaseline(false);
 }
 
 }  // namespace

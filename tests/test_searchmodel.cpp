@@ -3,12 +3,14 @@
 // mark, the totals, and a damaged index told instead of searched.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
 #include "base/codeconverter.h"
 #include "build/collectionbuilder.h"
 #include "fixture.h"
+#include "panel/model/concordance.h"
 #include "panel/model/searchmodel.h"
 #include "sourcefixture.h"
 
@@ -170,6 +172,78 @@ TEST_F(SearchModelTest, DamagedIndexIsToldNotSearched) {
     EXPECT_EQ(damaged.Results().size(), 3u);  // the main text's result stays
     std::string html;
     EXPECT_GT(damaged.RenderHitPage(damaged.Results()[0].page, html), 0);  // the pages still read
+}
+
+// "left|match|right" of every line at page@anchor, in the order made.
+std::vector<std::string> LinesOf(CConcordance concordance) {
+    std::vector<ConcordanceLine> lines;
+    while (!concordance.AtEnd()) concordance.FetchMore(3, lines, 2);
+    std::vector<std::string> described;
+    for (const ConcordanceLine& line : lines) {
+        std::string text;
+        for (const std::u32string* part : {&line.left, &line.match, &line.right}) {
+            for (const char32_t c : *part) CCodeConverter::AppendUtf8(c, text);
+            text += "|";
+        }
+        described.push_back(std::to_string(line.page) + "@" + std::to_string(line.anchor) + " " + text);
+    }
+    return described;
+}
+
+// A word with a full-width "？" is found wherever its other characters stand
+// but marked only where the text holds a "？", so the model's concordance
+// passes over the other pages unread. It must lose no line that reading every
+// page gives: a "？" in a note or the main text only, a variant beside it, a
+// second word without "？", the any-word search, or punctuation ignored (when
+// "？" is any character on the hit page too).
+TEST(SearchModelConcordance, PassesOverOnlyPagesThatMarkNothing) {
+    CTempDir source, built;
+    WriteSourceFiles(source.Path(),
+                     {{"collection.txt", "2\nquestion marks\n"},
+                      {"yitizi.txt", "5B66,5B78\n"},  // 学 and 學
+                      {"01-經部/01-論語/01-學而.txt",
+                       "學而時習之\n---page---\n學？時習\n---page---\n有朋（注学？而）\n---page---\n学？而\n"
+                       "---page---\n學而？之\n---page---\n？學，？\n"},
+                      {"02-集部/01-詩/01-風.txt", "關關雎鳩學？\n---page---\n學之時\n---page---\n學、？\n"}});
+    BuildOptions options;
+    options.source = source.Path();
+    options.output = built.Path();
+    options.threads = 1;
+    CCollectionBuilder(options).Run();
+    CSearchModel model(nullptr);
+    ASSERT_TRUE(model.Open(built.Path(), SearchScope::kFull));
+    ASSERT_TRUE(model.LoadTableOfContents());
+
+    const char* keywords[] = {"學？", "？而", "學？ 時", "學？ 之", "？", "學？?", "而？之"};
+    const SearchScope* scopes[] = {&SearchScope::kFull, &SearchScope::kMain, &SearchScope::kNotes};
+    size_t passedOver = 0, lines = 0;
+    for (const SearchScope* scope : scopes) {
+        ASSERT_TRUE(model.SwitchScope(*scope));
+        for (const char* keyword : keywords) {
+            for (const bool any : {false, true}) {
+                for (const bool variants : {false, true}) {
+                    for (const bool ignorePunctuation : {false, true}) {
+                        SCOPED_TRACE(std::string(keyword) + " scope " + std::to_string(int(scope->indexScope)) +
+                                     (any ? " any" : "") + (variants ? " variants" : "") +
+                                     (ignorePunctuation ? " ignoring punctuation" : ""));
+                        ASSERT_EQ(model.Search(U16(keyword), model.Toc().Root(), {any, variants, ignorePunctuation}),
+                                  CSearchModel::Outcome::kSearched);
+                        const std::vector<std::string> every =
+                            LinesOf(CConcordance(model.Results(), model.HitPageRenderer()));
+                        EXPECT_EQ(LinesOf(model.Concordance()), every);
+                        lines += every.size();
+                        std::vector<uint32_t> markable;
+                        if (model.Index().FindMarkablePages(model.Keyword(), variants, markable))
+                            for (const SearchNodeTag& entry : model.Results())
+                                passedOver += !std::binary_search(markable.begin(), markable.end(), uint32_t(entry.page));
+                    }
+                }
+            }
+        }
+    }
+    // The cases hold lines to lose and pages to pass over.
+    EXPECT_GT(lines, 20u);
+    EXPECT_GT(passedOver, 10u);
 }
 
 }  // namespace

@@ -1,6 +1,7 @@
 // quorel-bench-kwic: times the concordance lines of searches on a built
 // collection, in this one process, after each search and its result entries
-// (not timed): the first 100 lines of every query of the query set (what the
+// (not timed), as the search model makes them for the reader and the command
+// line (CSearchModel::Concordance): the first 100 lines of every query of the query set (what the
 // reader shows first), and all the lines of the set's query whose hits come
 // nearest to --all-near, of the set's query with the most hits, of that query
 // with a full-width "？" added (which the hit pages mark only where the text
@@ -19,10 +20,9 @@
 #include "common/queryset.h"
 #include "common/runloop.h"
 #include "docstore/storeformat.h"
-#include "index/index.h"
+#include "index/searchscope.h"
 #include "panel/model/concordance.h"
-#include "panel/model/resultbuilder.h"
-#include "panel/model/tocmodel.h"
+#include "panel/model/searchmodel.h"
 
 namespace {
 
@@ -37,38 +37,27 @@ double Median(std::vector<double> values) {
 
 // One query searched, with its result entries as the panel lists them.
 struct Searched {
-    std::u16string query;  // as the search left it
-    bool variants = false;
-    std::vector<SearchNodeTag> entries;
+    size_t pages = 0;
     int hits = 0;
 };
 
-Searched Search(CIndex& index, CTocModel& toc, const BenchQuery& query) {
-    Searched searched;
-    CCodeConverter::Utf8ToUtf16(query.text, searched.query);
-    searched.variants = query.variants;
-    if (query.anyWord)
-        index.SearchAny(searched.query, query.variants);
-    else
-        index.SearchAll(searched.query, query.variants);
-    searched.hits = CResultBuilder::BuildCollectionResults(toc.Root(), index.GetResultPages(),
-                                                           index.GetResultCounts(), searched.entries);
-    return searched;
-}
-
-CConcordance::PageRenderer Renderer(const CIndex& index, const Searched& searched) {
-    return [&index, &searched](const SearchNodeTag& entry, CConcordance::HitPage& hitPage) {
-        index.GetPageHtml(entry.page, hitPage.html, searched.query, 0, searched.variants, &hitPage.marks);
-    };
+Searched Search(CSearchModel& model, const BenchQuery& query) {
+    std::u16string text;
+    CCodeConverter::Utf8ToUtf16(query.text, text);
+    CSearchModel::Options options;
+    options.any = query.anyWord;
+    options.variants = query.variants;
+    model.Search(text, model.Toc().Root(), options);
+    return {model.Results().size(), model.TotalHits()};
 }
 
 // Median milliseconds, over reps passes after one warm-up pass, to make up to
-// count lines of a fresh concordance; lines gets how many it made.
-double TimeLines(const CIndex& index, const Searched& searched, size_t count, int reps, size_t& lines) {
+// count lines of a fresh concordance of the last search; lines gets how many it made.
+double TimeLines(const CSearchModel& model, size_t count, int reps, size_t& lines) {
     std::vector<double> millis;
     for (int pass = 0; pass <= reps; ++pass) {
         const double start = queryset::NowMicros();
-        CConcordance concordance(searched.entries, Renderer(index, searched));
+        CConcordance concordance = model.Concordance();
         std::vector<ConcordanceLine> made;
         concordance.FetchMore(count, made);
         const double spent = (queryset::NowMicros() - start) / 1000;
@@ -78,11 +67,10 @@ double TimeLines(const CIndex& index, const Searched& searched, size_t count, in
     return Median(millis);
 }
 
-nlohmann::json AllLines(const CIndex& index, const std::string& text, const Searched& searched, int reps) {
+nlohmann::json AllLines(const CSearchModel& model, const std::string& text, const Searched& searched, int reps) {
     size_t lines = 0;
-    const double millis = TimeLines(index, searched, SIZE_MAX, reps, lines);
-    return {{"text", text}, {"pages", searched.entries.size()}, {"hits", searched.hits}, {"lines", lines},
-            {"ms", millis}};
+    const double millis = TimeLines(model, SIZE_MAX, reps, lines);
+    return {{"text", text}, {"pages", searched.pages}, {"hits", searched.hits}, {"lines", lines}, {"ms", millis}};
 }
 
 }  // namespace
@@ -102,24 +90,21 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "quorel-bench-kwic: %s\n", error.what());
         return 1;
     }
-    CIndex index;
-    CTocModel toc;
-    if (!index.Open(folder, storeformat::kBaseName, 0) || !toc.LoadTableOfContents(folder)) {
+    CSearchModel model(nullptr);
+    if (!model.Open(folder, SearchScope::kFull) || !model.LoadTableOfContents()) {
         std::fprintf(stderr, "quorel-bench-kwic: cannot open %s\n", folder.c_str());
         return 1;
     }
-    index.LoadVariantTable(folder);
 
     nlohmann::json first = nlohmann::json::array();
     size_t nearest = 0, most = 0;
     int nearestGap = -1, mostHits = -1;
     for (size_t q = 0; q < queries.size(); ++q) {
-        const Searched searched = Search(index, toc, queries[q]);
+        const Searched searched = Search(model, queries[q]);
         size_t lines = 0;
-        const double millis = TimeLines(index, searched, kFirstLines, reps, lines);
+        const double millis = TimeLines(model, kFirstLines, reps, lines);
         first.push_back({{"id", queries[q].id}, {"text", queries[q].text}, {"class", queries[q].queryClass},
-                         {"pages", searched.entries.size()}, {"hits", searched.hits}, {"lines", lines},
-                         {"ms", millis}});
+                         {"pages", searched.pages}, {"hits", searched.hits}, {"lines", lines}, {"ms", millis}});
         const int gap = std::abs(searched.hits - near);
         if (nearestGap < 0 || gap < nearestGap) nearest = q, nearestGap = gap;
         if (searched.hits > mostHits) most = q, mostHits = searched.hits;
@@ -129,11 +114,11 @@ int main(int argc, char** argv) {
     if (!queries.empty()) chosen.push_back(nearest);
     if (most != nearest) chosen.push_back(most);
     for (const size_t q : chosen)
-        all.push_back(AllLines(index, queries[q].text, Search(index, toc, queries[q]), reps));
+        all.push_back(AllLines(model, queries[q].text, Search(model, queries[q]), reps));
     if (!queries.empty()) {
         BenchQuery unmarked = queries[most];
         unmarked.text += "？";
-        all.push_back(AllLines(index, unmarked.text, Search(index, toc, unmarked), reps));
+        all.push_back(AllLines(model, unmarked.text, Search(model, unmarked), reps));
         all.back()["unmarked"] = true;
     }
     for (int i = 4; i < argc; ++i) {
@@ -145,7 +130,7 @@ int main(int argc, char** argv) {
         BenchQuery named;
         named.text = arg;
         named.variants = true;
-        all.push_back(AllLines(index, arg, Search(index, toc, named), reps));
+        all.push_back(AllLines(model, arg, Search(model, named), reps));
     }
     const nlohmann::json out = {{"first_lines", kFirstLines}, {"reps", reps}, {"near", near},
                                 {"first", first}, {"all", all}};

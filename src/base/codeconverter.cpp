@@ -10,6 +10,22 @@ int32_t CCodeConverter::ToCharNumber(char32_t cp) {
     return -1;
 }
 
+char32_t CCodeConverter::FromCharNumber(int32_t number) {
+    struct Range {
+        char32_t first, last;  // code points
+        int32_t offset;        // number - code point
+    };
+    static constexpr Range kRanges[] = {{0x3400, 0x9FFF, -0x3400},     {0xF900, 0xFAFF, -0x8C00},
+                                        {0x20000, 0x2A6DF, -0x18100}, {0x2F800, 0x2FA1F, -0x1D220},
+                                        {0x3042, 0x30F6, 0xF7BE},     {0xE000, 0xFFFF, 0x48B5}};
+    for (const Range& range : kRanges) {
+        const int64_t cp = int64_t(number) - range.offset;
+        // The private-use row's numbers of the compatibility ideographs are no one's.
+        if (cp >= range.first && cp <= range.last && ToCharNumber(char32_t(cp)) == number) return char32_t(cp);
+    }
+    return 0;
+}
+
 namespace {
 
 // Decodes the code point at source without moving it; consumed gets its unit count.

@@ -23,6 +23,8 @@ public:
     // The character number of a code point (0 to 84148), or -1 when the code
     // point is not indexed.
     static int32_t ToCharNumber(char32_t codePoint);
+    // The code point of a character number; 0 when number is none.
+    static char32_t FromCharNumber(int32_t number);
 
     // Converts [sourceCursor, sourceEnd) into code points at
     // [targetCursor, targetEnd), advancing both cursors past what was

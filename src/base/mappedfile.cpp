@@ -23,6 +23,10 @@ bool CMappedFile::Open(const std::filesystem::path& path) {
     return ok;
 }
 
+void CMappedFile::ReleaseResidentPages() const {
+    if (m_data) ::madvise(const_cast<unsigned char*>(m_data), m_size, MADV_DONTNEED);
+}
+
 void CMappedFile::Close() {
     if (m_data) ::munmap(const_cast<unsigned char*>(m_data), m_size);
     m_data = nullptr;

@@ -20,6 +20,11 @@ public:
     const unsigned char* Data() const { return m_data; }
     size_t Size() const { return m_size; }
 
+    // Lets go of the pages read so far, so that they no longer count as the
+    // process's memory; they are read again, from the page cache, when next
+    // touched. A long pass over a large file calls it now and then.
+    void ReleaseResidentPages() const;
+
 private:
     const unsigned char* m_data = nullptr;
     size_t m_size = 0;

@@ -71,6 +71,10 @@ private:
         if (*next > reach) return kNoPosition;
         if (wildcards == 0) {
             if (*next == at + 1) return *next;  // side by side: no text needed
+            // Apart: the pair indexes know every place where only punctuation can stand between.
+            if (const LinkWalk* link = LinkTo(k); link && !std::binary_search(link->apartPlaces.begin(),
+                                                                               link->apartPlaces.end(), at))
+                return kNoPosition;
             if (WordCharBetween(at, *next)) return kNoPosition;  // which is no punctuation
         }
         const CScopeText* text = Text();
@@ -78,6 +82,13 @@ private:
         const uint64_t found = PastBetween(*text, at, wildcards);
         return found != kNoPosition && std::binary_search(list.begin(), list.end(), uint32_t(found)) ? uint32_t(found)
                                                                                                       : kNoPosition;
+    }
+
+    // The link that leads to character k, if the walk has one.
+    const LinkWalk* LinkTo(size_t k) const {
+        for (size_t l = 0; l < m_plan.linkCount; ++l)
+            if (m_plan.links[l].second == k) return &m_plan.links[l];
+        return nullptr;
     }
 
     // Whether a character of the word stands strictly between from and to.
@@ -128,9 +139,27 @@ private:
 
 }  // namespace
 
+// The places of the links' apart lists on page, where they stand on it.
+void ReadApartPlaces(WordPlan& plan, uint32_t page) {
+    for (size_t l = 0; l < plan.linkCount; ++l) {
+        LinkWalk& link = plan.links[l];
+        link.apartPlaces.clear();
+        if (!link.hasApart || link.apart.Page() != page) continue;
+        uint64_t position = 0;
+        uint32_t delta;
+        unsigned bytes;
+        while (link.apart.NextPosition(delta, bytes)) {
+            position += delta;
+            if (position >= kNoPosition) break;
+            link.apartPlaces.push_back(uint32_t(position));
+        }
+    }
+}
+
 void MatchIgnoringPunctuation(WordPlan& plan, uint32_t page, std::vector<uint32_t>& pages, std::vector<uint32_t>& counts) {
     thread_local PagePositions positions;
     ReadPositions(plan, positions);
+    ReadApartPlaces(plan, page);
     PageIgnoringPunctuation matcher(plan, page, positions);
     uint32_t found = 0;
     for (const uint32_t start : positions[plan.terms[0].begin]) {

@@ -43,6 +43,7 @@ bool CIndex::Open(const std::filesystem::path& folder, const std::string& baseNa
         } else {
             m_Pairs.Open(folder / (prefix + pairformat::kExtension), headerPath,
                          m_Files.Postings().size);  // without it the lists are walked alone
+            m_SpacedPairs.OpenSpaced(folder / (prefix + pairformat::kSpacedExtension), m_Pairs);
         }
         if (!m_FileList.Open(folder, baseName)) throw CDataFileError("document store");
         m_bOpen = true;
@@ -61,6 +62,8 @@ void CIndex::Close() {
     m_strDamageMessage.clear();
     m_SkipTables.clear();
     m_PairSkipTables.clear();
+    m_SpacedSkipTables.clear();
+    m_SpacedPairs.Close();
     m_Pairs.Close();
     m_Files.Close();
     m_FileList.Close();

@@ -5,7 +5,8 @@
 // find nothing. Its code lies in three files:
 //   index.cpp         opening the scope, a query split into words, their pages combined
 //   phrasesearch.cpp  one word's posting lists walked to its pages and counts
-//   pagehtml.cpp      the hit page, with the variant spellings of the query
+//   pagehtml.cpp      the hit page, with the variant spellings of the query, and
+//                     the pages on which it can mark anything
 #pragma once
 
 #include <array>
@@ -61,6 +62,8 @@ public:
     const std::string& GetDamageMessage() const { return m_strDamageMessage; }
     // The scope's pair index opened and matches its index files.
     bool HasPairIndex() const { return m_Pairs.IsOpen(); }
+    // And its spaced pair index, which the searches that ignore punctuation walk.
+    bool HasSpacedPairIndex() const { return m_SpacedPairs.IsOpen(); }
 
     // The document store's header word, shown first in the page label.
     int GetHeaderWord() const { return m_FileList.GetHeaderWord(); }
@@ -119,34 +122,56 @@ public:
     // marks, when given, gets the text cell's parity and the anchors of every match marked.
     int GetPageHtml(int page, std::string& html, std::u16string_view query, int renderScope, bool useVariants,
                     PageMarks* marks = nullptr) const;
+    // The pages (ascending) outside of which the hit pages of query mark
+    // nothing, when the index can tell: a word with a full-width "？" finds any
+    // character there, but its hit page marks only a "？" of the text, so its
+    // marks stand only on pages that hold every character of it, "？" and
+    // variants too. False (pages untouched) when some word of query may be
+    // marked on any page it is found on, or punctuation is ignored (the hit
+    // page then reads "？" as the search does).
+    bool FindMarkablePages(std::u16string_view query, bool useVariants, std::vector<uint32_t>& pages) const;
 
 private:
     // The skip table of character number's list, built on first use and kept
     // until the index closes. Covers the list only as far as its pages ascend.
     const CPostingList::SkipTable& SkipTableOf(int32_t number) const;
-    // The same for a pair's list.
+    // The same for a pair's list of the pair index or the spaced one.
     const CPostingList::SkipTable& SkipTableOf(const CPairIndex::PairList& pair) const;
+    const CPostingList::SkipTable& SpacedSkipTableOf(const CPairIndex::PairList& pair) const;
     // Adds to each term of plan the lists of the rarest pairs of its
     // characters side by side that the pair index holds (numbers: the
     // character number of each walk). Each stands with its first character and
     // only removes pages and positions that the characters' lists rule out too.
     void AddPairWalks(WordPlan& plan, const std::array<int32_t, kMaxChars>& numbers) const;
+    // For a search that ignores punctuation: adds to plan the links of the
+    // rarest pairs of its characters side by side in a term whose places the
+    // pair indexes know (the pair's list and its spaced list). A page that
+    // neither list of a link holds cannot hold the term, and a place the
+    // spaced list does not name has no punctuation between the two. A pair
+    // too common for the pair index but whose spaced list the spaced index
+    // holds gives a link of that list alone, which rules out places, not pages.
+    void AddLinks(WordPlan& plan, const std::array<int32_t, kMaxChars>& numbers) const;
     // Puts the walks of the normalised word's characters into plan (numbers:
     // the character number of each); false when a character has no list or
-    // the word holds none.
+    // the word holds none. With questionAsCharacter a full-width "？" is the
+    // character itself, not any character.
     bool PlanWord(std::u16string_view normalised, bool useVariants, WordPlan& plan,
-                  std::array<int32_t, kMaxChars>& numbers) const;
+                  std::array<int32_t, kMaxChars>& numbers, bool questionAsCharacter = false) const;
     void SearchWords(std::u16string& query, int laterMode, bool useVariants);
     void IntersectWords(std::vector<std::u16string_view> words, bool useVariants);
-    // The pages (ascending) and counts of word; with candidates, only among them.
+    // The pages (ascending) and counts of word; with candidates, only among
+    // them. With questionAsCharacter a full-width "？" is the character itself,
+    // not any character.
     void FindPhrase(std::u16string_view word, bool useVariants, const std::vector<uint32_t>* candidates,
-                    std::vector<uint32_t>& pages, std::vector<uint32_t>& counts) const;
+                    std::vector<uint32_t>& pages, std::vector<uint32_t>& counts, bool questionAsCharacter = false) const;
     // The character number of the character at word[k] (k moves past a
     // surrogate pair), its variant group's number when useVariants.
     int32_t CharNumberAt(std::u16string_view word, size_t& k, bool useVariants) const;
     // How much a word's walk is likely to read: the blocks of its shortest
     // list (0 when it cannot occur). Only orders the words of a query.
     uint32_t EstimateWordCost(std::u16string_view word, bool useVariants) const;
+    // The same for the list of number: its blocks, at most kCostBlockBound; 0 when it has none.
+    uint32_t EstimateListCost(int32_t number) const;
     static constexpr uint32_t kCostBlockBound = 1024;
     // Merges a word's pages and counts into the result lists; with kReplace
     // they trade places with the result lists, whose storage pages and counts keep.
@@ -161,6 +186,7 @@ private:
     bool m_bIgnorePunctuation = false;
     CIndexFiles m_Files;
     CPairIndex m_Pairs;  // closed when the scope has none that matches
+    CPairIndex m_SpacedPairs;  // closed when m_Pairs is, or none matches it
 
     std::vector<uint32_t> m_ResultPages;
     std::vector<uint32_t> m_ResultCounts;
@@ -174,6 +200,7 @@ private:
     // filled by the const searches, it never changes what they find.
     mutable std::unordered_map<int32_t, CPostingList::SkipTable> m_SkipTables;
     mutable std::unordered_map<size_t, CPostingList::SkipTable> m_PairSkipTables;  // by pair id
+    mutable std::unordered_map<size_t, CPostingList::SkipTable> m_SpacedSkipTables;  // by pair id
 
     CVariantGroups m_Variants;
 };

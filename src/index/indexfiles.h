@@ -29,6 +29,8 @@ public:
     const std::vector<uint32_t>& BlockChain() const { return m_BlockChain; }
     // The posting file and chain table, as the lists walk them.
     const CPostingCursor::Source& Postings() const { return m_Postings; }
+    // Lets go of the posting file's pages read so far (CMappedFile::ReleaseResidentPages).
+    void ReleasePostingPages() const { m_PostingFile.ReleaseResidentPages(); }
 
     // Whether the tables fit the posting file: it is whole blocks, one at
     // least for every entry of the chain table, and every list starts, and

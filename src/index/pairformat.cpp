@@ -2,6 +2,8 @@
 
 #include <xxhash.h>
 
+#include <new>
+
 #include "base/littleendian.h"
 #include "base/mappedfile.h"
 #include "index/indexformat.h"
@@ -43,8 +45,8 @@ void AppendNumberEntry(const NumberEntry& entry, std::string& out) {
 }
 
 PairEntry DecodePairEntry(const unsigned char* p) {
-    return {LoadInt32(p),       LoadInt32(p + 4),   LoadUint64(p + 8), LoadUint32(p + 16),
-            LoadUint32(p + 20), LoadUint32(p + 24), LoadUint64(p + 32)};
+    return {LoadInt32(p),       LoadInt32(p + 4),   LoadUint64(p + 8),  LoadUint32(p + 16),
+            LoadUint32(p + 20), LoadUint32(p + 24), LoadUint32(p + 28), LoadUint64(p + 32)};
 }
 
 void AppendPairEntry(const PairEntry& entry, std::string& out) {
@@ -54,7 +56,7 @@ void AppendPairEntry(const PairEntry& entry, std::string& out) {
     AppendUint32(entry.bytes, out);
     AppendUint32(entry.lastPage, out);
     AppendUint32(entry.pages, out);
-    AppendUint32(0, out);
+    AppendUint32(entry.flags, out);
     AppendUint64(entry.checksum, out);
 }
 
@@ -63,6 +65,19 @@ uint64_t Checksum(const void* bytes, size_t count, uint64_t seed) { return XXH3_
 uint64_t TableChecksum(const unsigned char* preamble, const unsigned char* tables, size_t tableBytes) {
     return Checksum(tables, tableBytes, Checksum(preamble, kTableChecksumOffset));
 }
+
+CTableChecksum::CTableChecksum(const unsigned char* preamble) : m_state(XXH3_createState()) {
+    if (!m_state) throw std::bad_alloc();
+    XXH3_64bits_reset_withSeed(static_cast<XXH3_state_t*>(m_state), Checksum(preamble, kTableChecksumOffset));
+}
+
+CTableChecksum::~CTableChecksum() { XXH3_freeState(static_cast<XXH3_state_t*>(m_state)); }
+
+void CTableChecksum::Update(const void* bytes, size_t count) {
+    XXH3_64bits_update(static_cast<XXH3_state_t*>(m_state), bytes, count);
+}
+
+uint64_t CTableChecksum::Value() const { return XXH3_64bits_digest(static_cast<const XXH3_state_t*>(m_state)); }
 
 std::optional<uint64_t> ListChecksum(const CPostingCursor::Source& source, uint32_t firstBlock) {
     const size_t fileBlocks = (source.size + indexformat::kBlockSize - 1) / indexformat::kBlockSize;
@@ -83,6 +98,12 @@ std::optional<Stamp> StampOf(const std::filesystem::path& headerPath, uint64_t p
     CMappedFile header;
     if (!header.Open(headerPath)) return std::nullopt;
     return Stamp{header.Size(), postingSize, Checksum(header.Data(), header.Size())};
+}
+
+Stamp SpacedStamp(const Stamp& scope, uint64_t pairTableChecksum) {
+    std::string bytes;
+    AppendUint64(pairTableChecksum, bytes);
+    return {scope.headerSize, scope.postingSize, Checksum(bytes.data(), bytes.size(), scope.headerChecksum)};
 }
 
 }  // namespace pairformat

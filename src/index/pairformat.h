@@ -1,9 +1,15 @@
-// Layout of a scope's optional pair index ("-idx.pair"), written beside its
-// "-idx.h" and "-idx.m" by the collection writer and read by CPairIndex. For
-// pairs of list numbers whose lists are both long it holds the pair's own
-// list: the positions p where the first number's list holds p and the
-// second's p + 1. A scope without the file, or with one that does not match
-// its index files, is searched over the character lists alone.
+// Layout of a scope's optional pair indexes, written beside its "-idx.h" and
+// "-idx.m" by the collection writer and read by CPairIndex. For pairs of list
+// numbers whose lists are both long, the pair index ("-idx.pair") holds the
+// pair's own list: the positions p where the first number's list holds p and
+// the second's p + 1. The spaced pair index ("-idx.spaced"), written with it,
+// holds in the same layout the positions p where the first number's list holds
+// p and the second's a position two to punctuation::kMaxRun + 1 further on,
+// with no long list of a character that is not punctuation between them: the
+// places a search that ignores punctuation must look at besides the pair's.
+// A scope without the files, or with files that do not match its index files
+// (and, for the spaced one, its pair index), is searched over the character
+// lists alone.
 #pragma once
 
 #include <cstddef>
@@ -17,6 +23,7 @@
 namespace pairformat {
 
 inline constexpr const char* kExtension = "-idx.pair";
+inline constexpr const char* kSpacedExtension = "-idx.spaced";
 
 // All little-endian:
 //   offset        bytes      content
@@ -39,13 +46,14 @@ inline constexpr const char* kExtension = "-idx.pair";
 //                              +16 uint32  bytes of the list
 //                              +20 uint32  page of its last entry
 //                              +24 uint32  its page entries
-//                              +28 uint32  0
+//                              +28 uint32  flags: 0 in the pair index (PairFlags)
 //                              +32 uint64  checksum of the list's bytes
 //   after them    the rest   data: the pairs' lists one after the other, each
 //                            in the posting-list entry format (indexformat.h).
 //                            A list is read as if the data were posting blocks
 //                            of indexformat::kBlockSize chained in file order.
 inline constexpr char kMagic[8] = {'Q', 'R', 'L', 'P', 'A', 'I', 'R', '1'};
+inline constexpr char kSpacedMagic[8] = {'Q', 'R', 'L', 'S', 'P', 'A', 'C', '1'};
 inline constexpr size_t kHeaderFileSizeOffset = 8;
 inline constexpr size_t kPostingFileSizeOffset = 16;
 inline constexpr size_t kHeaderChecksumOffset = 24;
@@ -79,6 +87,21 @@ struct NumberEntry {
     uint64_t listChecksum = 0;
 };
 
+// The flags of a spaced pair index's entry. A pair the spaced index does not
+// name has no spaced list: its places are those of its pair list, or none when
+// the pair index does not hold it either. A named pair's places are its pair
+// list's and its spaced list's, except:
+enum PairFlags : uint32_t {
+    // The pair never stands side by side: its places are its spaced list's alone.
+    kSpacedAlone = 1,
+    // Its spaced list could not be written (0 bytes): its places are not known.
+    kSpacedUnknown = 2,
+    // Its list side by side is on too many pages for the pair index, which
+    // does not hold it: its places side by side are not known, its spaced
+    // places are its spaced list's.
+    kSideUnknown = 4,
+};
+
 // An entry of the pair table.
 struct PairEntry {
     int32_t first = 0;
@@ -87,6 +110,7 @@ struct PairEntry {
     uint32_t bytes = 0;
     uint32_t lastPage = 0;
     uint32_t pages = 0;
+    uint32_t flags = 0;     // PairFlags, in the spaced pair index
     uint64_t checksum = 0;  // of the list's bytes
 };
 
@@ -111,6 +135,22 @@ uint64_t TableChecksum(const unsigned char* preamble, const unsigned char* table
 // of a file can be continued over the next.
 uint64_t Checksum(const void* bytes, size_t count, uint64_t seed = 0);
 
+// TableChecksum taken over tables that arrive a part at a time: the same
+// value as TableChecksum over all the parts one after the other.
+class CTableChecksum {
+public:
+    // preamble: its bytes 0 .. 39.
+    explicit CTableChecksum(const unsigned char* preamble);
+    ~CTableChecksum();
+    CTableChecksum(const CTableChecksum&) = delete;
+    CTableChecksum& operator=(const CTableChecksum&) = delete;
+    void Update(const void* bytes, size_t count);
+    uint64_t Value() const;
+
+private:
+    void* m_state;  // the hash's running state
+};
+
 // The checksum of the list in firstBlock: of its blocks' bytes in chain
 // order, up to the block whose chain entry is indexformat::kNoBlock; none when
 // the chain leaves the file or its table, or hops more often than the file has blocks.
@@ -119,5 +159,9 @@ std::optional<uint64_t> ListChecksum(const CPostingCursor::Source& source, uint3
 // The stamp of the scope whose header file is headerPath and whose posting
 // file has postingSize bytes; none when the header file cannot be read.
 std::optional<Stamp> StampOf(const std::filesystem::path& headerPath, uint64_t postingSize);
+
+// The stamp of a spaced pair index: its scope's, with the header checksum
+// continued over the table checksum of the pair index written with it.
+Stamp SpacedStamp(const Stamp& scope, uint64_t pairTableChecksum);
 
 }  // namespace pairformat

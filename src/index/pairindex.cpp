@@ -31,16 +31,28 @@ const unsigned char* FindSorted(const unsigned char* table, size_t count, size_t
 bool CPairIndex::Open(const std::filesystem::path& path, const std::filesystem::path& headerPath,
                       uint64_t postingSize) {
     Close();
-    if (Map(path) && TablesIntact() && StampMatches(headerPath, postingSize)) return true;
+    if (Map(path, pairformat::kMagic) && TablesIntact() &&
+        pairformat::StampOf(headerPath, postingSize) == m_Preamble.stamp)
+        return true;
     Close();
     return false;
 }
 
-bool CPairIndex::Map(const std::filesystem::path& path) {
+bool CPairIndex::OpenSpaced(const std::filesystem::path& path, const CPairIndex& pairs) {
+    Close();
+    if (pairs.IsOpen() && Map(path, pairformat::kSpacedMagic) && TablesIntact() &&
+        pairformat::SpacedStamp(pairs.m_Preamble.stamp, pairs.m_Preamble.tableChecksum) == m_Preamble.stamp)
+        return true;
+    Close();
+    return false;
+}
+
+bool CPairIndex::Map(const std::filesystem::path& path, const char (&magic)[8]) {
     if (!m_File.Open(path) || m_File.Size() < pairformat::kPreambleBytes) return false;
     const unsigned char* data = m_File.Data();
-    if (std::memcmp(data, pairformat::kMagic, sizeof pairformat::kMagic) != 0) return false;
+    if (std::memcmp(data, magic, sizeof magic) != 0) return false;
     const pairformat::Preamble preamble = pairformat::DecodePreamble(data);
+    m_Preamble = preamble;
     const uint64_t numberCount = preamble.numberCount;
     const uint64_t pairCount = preamble.pairCount;
     const uint64_t tableEnd = pairformat::kPreambleBytes + numberCount * pairformat::kNumberEntryBytes +
@@ -64,6 +76,7 @@ bool CPairIndex::Map(const std::filesystem::path& path) {
 
 void CPairIndex::Close() {
     m_File.Close();
+    m_Preamble = {};
     m_Numbers = m_Pairs = nullptr;
     m_NumberCount = m_PairCount = 0;
     m_Chain = {};
@@ -73,14 +86,9 @@ void CPairIndex::Close() {
 }
 
 bool CPairIndex::TablesIntact() const {
-    const unsigned char* data = m_File.Data();
     const size_t tableBytes = size_t(m_NumberCount) * pairformat::kNumberEntryBytes +
                               size_t(m_PairCount) * pairformat::kPairEntryBytes;
-    return pairformat::TableChecksum(data, m_Numbers, tableBytes) == pairformat::DecodePreamble(data).tableChecksum;
-}
-
-bool CPairIndex::StampMatches(const std::filesystem::path& headerPath, uint64_t postingSize) const {
-    return pairformat::StampOf(headerPath, postingSize) == pairformat::DecodePreamble(m_File.Data()).stamp;
+    return pairformat::TableChecksum(m_File.Data(), m_Numbers, tableBytes) == m_Preamble.tableChecksum;
 }
 
 const unsigned char* CPairIndex::FindEntry(int32_t first, int32_t second) const {
@@ -112,15 +120,23 @@ bool CPairIndex::NumberMatches(int32_t number, const CIndexFiles& files) const {
 }
 
 std::optional<CPairIndex::PairList> CPairIndex::Find(int32_t first, int32_t second, const CIndexFiles& files) const {
-    if (!IsOpen()) return std::nullopt;
+    const Lookup lookup = Look(first, second, files);
+    if (lookup.state != Lookup::kFound) return std::nullopt;
+    return lookup.list;
+}
+
+CPairIndex::Lookup CPairIndex::Look(int32_t first, int32_t second, const CIndexFiles& files) const {
+    if (!IsOpen()) return {};
     const unsigned char* at = FindEntry(first, second);
-    if (!at) return std::nullopt;
+    if (!at) return {};
     const size_t id = size_t(at - m_Pairs) / pairformat::kPairEntryBytes;
     const pairformat::PairEntry entry = pairformat::DecodePairEntry(at);
     const auto [known, isNew] = m_PairChecked.try_emplace(id, false);
     if (isNew)
         known->second = PairIntact(entry) && NumberMatches(first, files) && NumberMatches(second, files);
-    if (!known->second) return std::nullopt;
-    return PairList{uint32_t(entry.offset / indexformat::kBlockSize), uint32_t(entry.offset % indexformat::kBlockSize),
-                    entry.lastPage, entry.pages, id};
+    if (!known->second) return {Lookup::kUnusable, {}, entry.flags};
+    return {Lookup::kFound,
+            {uint32_t(entry.offset / indexformat::kBlockSize), uint32_t(entry.offset % indexformat::kBlockSize),
+             entry.lastPage, entry.pages, id},
+            entry.flags};
 }

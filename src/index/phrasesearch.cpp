@@ -3,6 +3,7 @@
 // reaches the occurrences are aligned by position.
 #include <algorithm>
 #include <array>
+#include <bit>
 #include <cstdint>
 #include <numeric>
 #include <optional>
@@ -14,6 +15,7 @@
 #include "docstore/scopetext.h"
 #include "index/index.h"
 #include "index/indexformat.h"
+#include "index/pairformat.h"
 #include "index/searchscope.h"
 #include "index/wordplan.h"
 
@@ -189,13 +191,63 @@ void MatchPositions(WordPlan& plan, uint32_t page, std::vector<uint32_t>& pages,
     }
 }
 
+constexpr uint32_t kNoPage = UINT32_MAX;
+
+// The first page from page on whose bit is set; kNoPage when none is.
+[[gnu::always_inline]] inline uint32_t FirstPageFrom(const std::vector<uint64_t>& bits, uint32_t page) {
+    size_t word = page / 64;
+    if (word >= bits.size()) return kNoPage;
+    uint64_t set = bits[word] & (~uint64_t(0) << (page % 64));
+    while (set == 0) {
+        if (++word == bits.size()) return kNoPage;
+        set = bits[word];
+    }
+    return uint32_t(word * 64 + size_t(std::countr_zero(set)));
+}
+
+// Brings a list of a link to target: false (and the list no longer read)
+// when it ends first; else page is lowered to the list's page when that is lower.
+[[gnu::always_inline]] inline void BringLinkList(CPostingList& list, bool& has, uint32_t target, uint32_t& page) {
+    if (!has) return;
+    if (!list.SkipTo(target)) {
+        has = false;
+        return;
+    }
+    page = std::min(page, list.Page());
+}
+
+// The first page from target on that either list of link holds; false when
+// both have ended.
+[[gnu::always_inline]] inline bool LinkPage(LinkWalk& link, uint32_t target, uint32_t& page) {
+    page = UINT32_MAX;
+    BringLinkList(link.side, link.hasSide, target, page);
+    BringLinkList(link.apart, link.hasApart, target, page);
+    return link.hasSide || link.hasApart;
+}
+
+// Whether no link's apart list stands on page. REQUIRES: each was brought to page.
+bool NoPlaceApart(const WordPlan& plan, uint32_t page) {
+    for (size_t l = 0; l < plan.linkCount; ++l)
+        if (plan.links[l].hasApart && plan.links[l].apart.Page() == page) return false;
+    return true;
+}
+
 // The pages every character's list holds (and that are candidates, when
-// there are candidates), in ascending order, each matched by position. The
-// lists are brought to a target page rarest first: a list that lands beyond
+// there are candidates, and that a list of each link holds), in ascending
+// order, each matched by position. The lists are brought to a target page
+// rarest first (the links before the characters): a list that lands beyond
 // the target raises it at once, so the long lists move only when the short
 // ones agree. Which lists move first changes nothing but the work.
 void WalkPages(WordPlan& plan, std::vector<uint32_t>& pages, std::vector<uint32_t>& counts) {
     const size_t n = plan.charCount;
+    // Whether some list has page bits, and the plan links: each fixed for the walk.
+    bool pageBits = false;
+    for (size_t i = 0; i < n; ++i) pageBits = pageBits || plan.chars[i].list.PageBits();
+    const bool links = plan.linkCount > 0;
+    // A word of one term whose characters follow one another, every two side
+    // by side linked: on a page where no link names a place apart, its only
+    // matches are those side by side, which the exact matching counts.
+    const bool linksCoverWord = links && plan.termCount == 1 && plan.linkCount + 1 == n && plan.length == n;
     uint32_t target = plan.firstPage;
     for (size_t i = 0; i < n; ++i) {
         const CPostingList& list = plan.chars[i].list;
@@ -219,8 +271,30 @@ void WalkPages(WordPlan& plan, std::vector<uint32_t>& pages, std::vector<uint32_
             target = (*candidates)[nextCandidate];
         }
         if (target >= plan.pageCount) return;
+        for (size_t l = 0; links && l < plan.linkCount; ++l) {
+            uint32_t page;
+            if (!plan.links[l].sideKnown) continue;
+            if (!LinkPage(plan.links[l], target, page)) return;
+            if (page > target) {
+                target = page;
+                agreed = false;
+                break;
+            }
+        }
+        if (!agreed) continue;
         for (size_t k = 0; k < n; ++k) {
             CPostingList& list = plan.chars[order[k]].list;
+            // A list with page bits answers without moving.
+            if (const std::vector<uint64_t>* bits = pageBits ? list.PageBits() : nullptr) {
+                const uint32_t page = FirstPageFrom(*bits, target);
+                if (page == kNoPage) return;
+                if (page > target) {
+                    target = page;
+                    agreed = false;
+                    break;
+                }
+                continue;
+            }
             if (!list.SkipTo(target)) return;
             if (list.Page() > target) {
                 target = list.Page();
@@ -229,7 +303,23 @@ void WalkPages(WordPlan& plan, std::vector<uint32_t>& pages, std::vector<uint32_
             }
         }
         if (!agreed) continue;
-        if (plan.textIgnoringPunctuation)
+        // Every list is on the page: those that said so by their bits move there now.
+        for (size_t k = 0; pageBits && k < n && agreed; ++k) {
+            CPostingList& list = plan.chars[order[k]].list;
+            if (!list.PageBits()) continue;
+            if (!list.SkipTo(target)) return;
+            if (list.Page() > target) {
+                target = list.Page();
+                agreed = false;
+            }
+        }
+        if (!agreed) continue;
+        // The links that rule out no page stand on it, or past it.
+        for (size_t l = 0; links && l < plan.linkCount; ++l) {
+            uint32_t page;
+            if (!plan.links[l].sideKnown) LinkPage(plan.links[l], target, page);
+        }
+        if (plan.textIgnoringPunctuation && !(linksCoverWord && NoPlaceApart(plan, target)))
             MatchIgnoringPunctuation(plan, target, pages, counts);
         else
             MatchPositions(plan, target, pages, counts);
@@ -257,19 +347,25 @@ uint32_t CIndex::EstimateWordCost(std::u16string_view word, bool useVariants) co
     uint32_t cheapest = UINT32_MAX;
     for (size_t k = 0; k < normalised.size(); ++k) {
         if (normalised[k] == u'*' || normalised[k] == u'?' || normalised[k] == u'\uFF1F') continue;
-        const int32_t firstBlock = m_Files.FirstBlocks()[size_t(CharNumberAt(normalised, k, useVariants))];
-        if (firstBlock == -1) return 0;
-        // The blocks of the list, as far as the chain table tells and at most a bound.
-        uint32_t blocks = 1;
-        const std::vector<uint32_t>& chain = m_Files.BlockChain();
-        for (uint32_t b = uint32_t(firstBlock); blocks < kCostBlockBound && b < chain.size(); ++blocks) b = chain[b];
+        const uint32_t blocks = EstimateListCost(CharNumberAt(normalised, k, useVariants));
+        if (blocks == 0) return 0;
         cheapest = std::min(cheapest, blocks);
     }
     return cheapest == UINT32_MAX ? 0 : cheapest;
 }
 
+uint32_t CIndex::EstimateListCost(int32_t number) const {
+    const int32_t firstBlock = m_Files.FirstBlocks()[size_t(number)];
+    if (firstBlock == -1) return 0;
+    // The blocks of the list, as far as the chain table tells and at most a bound.
+    uint32_t blocks = 1;
+    const std::vector<uint32_t>& chain = m_Files.BlockChain();
+    for (uint32_t b = uint32_t(firstBlock); blocks < kCostBlockBound && b < chain.size(); ++blocks) b = chain[b];
+    return blocks;
+}
+
 void CIndex::FindPhrase(std::u16string_view word, bool useVariants, const std::vector<uint32_t>* candidates,
-                        std::vector<uint32_t>& pages, std::vector<uint32_t>& counts) const {
+                        std::vector<uint32_t>& pages, std::vector<uint32_t>& counts, bool questionAsCharacter) const {
     if (!m_bOpen) return;
     const std::u16string normalised =
         NormaliseWord(m_bIgnorePunctuation ? std::u16string_view(punctuation::WithoutPunctuation(word)) : word);
@@ -277,13 +373,14 @@ void CIndex::FindPhrase(std::u16string_view word, bool useVariants, const std::v
 
     WordPlan plan;
     std::array<int32_t, kMaxChars> numbers;  // character number of each walk
-    if (!PlanWord(normalised, useVariants, plan, numbers)) return;
+    if (!PlanWord(normalised, useVariants, plan, numbers, questionAsCharacter)) return;
     // A word of one character on its own reads its whole list; the others skip.
     plan.candidates = candidates;
     if (plan.charCount > 1 || candidates) {
         for (size_t i = 0; i < plan.charCount; ++i) plan.chars[i].list.UseSkipTable(&SkipTableOf(numbers[i]));
     }
     if (!m_bIgnorePunctuation && m_Pairs.IsOpen()) AddPairWalks(plan, numbers);
+    if (m_bIgnorePunctuation && m_SpacedPairs.IsOpen() && plan.charCount > 1) AddLinks(plan, numbers);
     std::optional<CScopeText> text;  // of the page the matching that ignores punctuation asked for last
     if (m_bIgnorePunctuation && plan.charCount > 1) {
         const RenderScope scope = SearchScope::OfIndex(m_Scope).renderScope;
@@ -300,7 +397,7 @@ void CIndex::FindPhrase(std::u16string_view word, bool useVariants, const std::v
 }
 
 bool CIndex::PlanWord(std::u16string_view normalised, bool useVariants, WordPlan& plan,
-                      std::array<int32_t, kMaxChars>& numbers) const {
+                      std::array<int32_t, kMaxChars>& numbers, bool questionAsCharacter) const {
     size_t termBegin = 0;
     uint32_t offset = 0;
     for (size_t k = 0; k < normalised.size(); ++k) {
@@ -310,7 +407,7 @@ bool CIndex::PlanWord(std::u16string_view normalised, bool useVariants, WordPlan
             termBegin = plan.charCount;
             continue;
         }
-        if (unit == u'?' || unit == u'\uFF1F') {
+        if (unit == u'?' || (unit == u'\uFF1F' && !questionAsCharacter)) {
             ++offset;
             continue;
         }
@@ -362,6 +459,75 @@ const CPostingList::SkipTable& CIndex::SkipTableOf(const CPairIndex::PairList& p
         found->second = CPostingList::BuildSkipTable(m_Pairs.Source(), pair.block, pair.lastPage,
                                                      uint32_t(m_FileList.GetPageCount()), pair.offset);
     return found->second;
+}
+
+const CPostingList::SkipTable& CIndex::SpacedSkipTableOf(const CPairIndex::PairList& pair) const {
+    const auto [found, isNew] = m_SpacedSkipTables.try_emplace(pair.id);
+    if (isNew)
+        found->second = CPostingList::BuildSkipTable(m_SpacedPairs.Source(), pair.block, pair.lastPage,
+                                                     uint32_t(m_FileList.GetPageCount()), pair.offset);
+    return found->second;
+}
+
+void CIndex::AddLinks(WordPlan& plan, const std::array<int32_t, kMaxChars>& numbers) const {
+    struct Candidate {
+        CPairIndex::Lookup side, apart;
+        size_t second;
+        bool sideKnown;
+        uint64_t pages;
+    };
+    std::vector<Candidate> candidates;
+    for (size_t t = 0; t < plan.termCount; ++t) {
+        for (size_t i = plan.terms[t].begin + 1; i < plan.terms[t].end; ++i) {
+            if (plan.chars[i].wordOffset != plan.chars[i - 1].wordOffset + 1) continue;
+            const CPairIndex::Lookup side = m_Pairs.Look(numbers[i - 1], numbers[i], m_Files);
+            const CPairIndex::Lookup apart = m_SpacedPairs.Look(numbers[i - 1], numbers[i], m_Files);
+            // A pair the spaced index names but cannot give, or whose lists do
+            // not answer each other, tells nothing.
+            if (side.state == CPairIndex::Lookup::kUnusable || apart.state == CPairIndex::Lookup::kUnusable ||
+                (apart.flags & pairformat::kSpacedUnknown))
+                continue;
+            const bool named = apart.state == CPairIndex::Lookup::kFound;
+            const bool alone = named && (apart.flags & pairformat::kSpacedAlone);
+            const bool sideUnknown = named && (apart.flags & pairformat::kSideUnknown);
+            if (alone || sideUnknown ? side.state != CPairIndex::Lookup::kAbsent
+                                     : side.state != CPairIndex::Lookup::kFound)
+                continue;
+            uint64_t pages = 0;
+            for (const CPairIndex::Lookup* lookup : {&side, &apart})
+                if (lookup->state == CPairIndex::Lookup::kFound) pages += lookup->list.pages;
+            candidates.push_back({side, apart, i, !sideUnknown, pages});
+        }
+    }
+    // Links that rule out pages first, then those that only spare text reads.
+    if (candidates.size() > kMaxPairWalks) {
+        std::partial_sort(candidates.begin(), candidates.begin() + ptrdiff_t(kMaxPairWalks), candidates.end(),
+                          [](const Candidate& a, const Candidate& b) {
+                              return a.sideKnown != b.sideKnown ? a.sideKnown : a.pages < b.pages;
+                          });
+        candidates.resize(kMaxPairWalks);
+    }
+    for (const Candidate& candidate : candidates) {
+        LinkWalk& link = plan.links[plan.linkCount++];
+        link.second = candidate.second;
+        link.sideKnown = candidate.sideKnown;
+        if ((link.hasSide = candidate.side.state == CPairIndex::Lookup::kFound)) {
+            const CPairIndex::PairList& pair = candidate.side.list;
+            link.side.Start(m_Pairs.Source(), pair.block, pair.lastPage, pair.offset);
+            link.side.UseSkipTable(&SkipTableOf(pair));
+            link.hasSide = !link.side.Bad();
+        }
+        if ((link.hasApart = candidate.apart.state == CPairIndex::Lookup::kFound)) {
+            const CPairIndex::PairList& pair = candidate.apart.list;
+            link.apart.Start(m_SpacedPairs.Source(), pair.block, pair.lastPage, pair.offset);
+            link.apart.UseSkipTable(&SpacedSkipTableOf(pair));
+            link.hasApart = !link.apart.Bad();
+        }
+        // A list that cannot even start tells nothing of its pair.
+        if ((candidate.side.state == CPairIndex::Lookup::kFound && !link.hasSide) ||
+            (candidate.apart.state == CPairIndex::Lookup::kFound && !link.hasApart))
+            link = LinkWalk{}, --plan.linkCount;
+    }
 }
 
 void CIndex::AddPairWalks(WordPlan& plan, const std::array<int32_t, kMaxChars>& numbers) const {

@@ -23,9 +23,14 @@ public:
         CPostingCursor::Mark mark;
         uint16_t unread;  // position bytes of the entry
     };
+    // A list on at least one page in kPageBitsShare of the pages also has a
+    // bit for every page (bit p % 64 of word p / 64) that says whether it is
+    // on it: a walk asks that without moving along the list.
+    static constexpr uint32_t kPageBitsShare = 32;
     struct SkipTable {
         std::vector<uint32_t> pages;  // ascending, searched on their own
         std::vector<SkipState> states;
+        std::vector<uint64_t> pageBits;  // empty unless the table covers the whole list
     };
 
     // Starts the list at byte offset of firstBlock and reads its first entry's
@@ -48,6 +53,10 @@ public:
         m_nextSkipPage = table && !table->pages.empty() ? table->pages[0] : kNoSkipPage;
     }
     const SkipTable* GetSkipTable() const { return m_skips; }
+    // The skip table's page bits; null when it has none.
+    const std::vector<uint64_t>* PageBits() const {
+        return m_skips && !m_skips->pageBits.empty() ? &m_skips->pageBits : nullptr;
+    }
 
     // The list left its file or chain table; it reads no further.
     bool Bad() const { return m_cursor.Bad(); }
@@ -109,13 +118,20 @@ public:
     // One walk over the entry headers of the list at offset of firstBlock whose last entry
     // is on lastPage. It stops at the last page, at a page that does not ascend
     // or is pageLimit or more, or where the list goes bad, so that the table
-    // covers the list only as far as its pages ascend.
+    // covers the list only as far as its pages ascend. The page bits are kept
+    // only when it reaches the last page.
     static SkipTable BuildSkipTable(const CPostingCursor::Source* source, uint32_t firstBlock, uint32_t lastPage,
                                     uint32_t pageLimit, uint32_t offset = 0) {
         SkipTable table;
         CPostingList list;
         list.Start(source, firstBlock, lastPage, offset);
-        for (uint32_t entry = 0; !list.Bad() && list.m_page < lastPage && list.m_page < pageLimit; ++entry) {
+        table.pageBits.assign((size_t(pageLimit) + 63) / 64, 0);
+        const auto mark = [&table, pageLimit](uint32_t page) {
+            if (page < pageLimit) table.pageBits[page / 64] |= uint64_t(1) << (page % 64);
+        };
+        uint32_t entry = 0;
+        for (; !list.Bad() && list.m_page < lastPage && list.m_page < pageLimit; ++entry) {
+            mark(list.m_page);
             if (entry > 0 && entry % kSkipSpacing == 0) {
                 table.pages.push_back(list.m_page);
                 table.states.push_back({list.m_cursor.GetMark(), uint16_t(list.m_unread)});
@@ -124,6 +140,12 @@ public:
             list.m_cursor.NextHeader(list.m_unread, delta, list.m_unread);
             if (delta == 0 || list.m_page + delta < list.m_page) break;
             list.m_page += delta;
+        }
+        const bool whole = !list.Bad() && list.m_page == lastPage && lastPage < pageLimit;
+        if (whole && uint64_t(entry + 1) * kPageBitsShare >= pageLimit) {
+            mark(lastPage);
+        } else {
+            table.pageBits = {};
         }
         return table;
     }

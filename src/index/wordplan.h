@@ -38,6 +38,21 @@ struct CharTerm {
     size_t end;
 };
 
+// A link of a search that ignores punctuation: where two characters side by
+// side in a term may stand with nothing but punctuation between them, as the
+// pair indexes tell: the first character's places when the second follows at
+// once (side), or a few positions on (apart). Either list may be missing (a
+// list of no places). The walk reads a link's lists as one list of pages,
+// unless the side list is not known: then the apart list only names the
+// places apart, and rules out no page.
+struct LinkWalk {
+    CPostingList side, apart;
+    bool hasSide = false, hasApart = false;  // the list is there and not yet read to its end
+    bool sideKnown = true;                   // the pages of the two lists are all the pair's pages
+    size_t second = 0;                       // the plan's character the link leads to
+    std::vector<uint32_t> apartPlaces;       // the apart list's places on the page matched
+};
+
 struct WordPlan {
     std::array<CharWalk, kMaxChars> chars;
     size_t charCount = 0;
@@ -55,6 +70,9 @@ struct WordPlan {
     // term, and this gives a page's text (null when it cannot be read) to
     // look at what stands between them.
     std::function<const CScopeText*(uint32_t page)> textIgnoringPunctuation;
+    // With it: the links the pair indexes know, at most kMaxPairWalks.
+    std::array<LinkWalk, kMaxPairWalks> links;
+    size_t linkCount = 0;
 };
 
 // Counts the matches on page, all of whose lists stand on it, letting runs of

@@ -2,8 +2,13 @@
 
 #include "writer/hugepageallocator.h"
 
-CBlockSlots::~CBlockSlots() {
+CBlockSlots::~CBlockSlots() { Release(); }
+
+void CBlockSlots::Release() {
     for (char* chunk : m_chunks) CHugePageAllocator<char>().deallocate(chunk, kChunkBytes);
+    m_chunks.clear();
+    m_free.clear();
+    m_taken = 0;
 }
 
 uint32_t CBlockSlots::Take() {

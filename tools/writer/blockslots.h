@@ -22,6 +22,8 @@ public:
 
     uint32_t Take();
     void Give(uint32_t slot);
+    // Hands every chunk back to the kernel. REQUIRES: every slot was given back.
+    void Release();
     // The kBlockSize bytes of slot; valid while the slots live.
     char* Bytes(uint32_t slot) { return m_chunks[slot / kSlotsPerChunk] + size_t(slot % kSlotsPerChunk) * kSlotBytes; }
 

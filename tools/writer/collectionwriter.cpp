@@ -161,7 +161,10 @@ std::vector<std::string> CCollectionWriter::FileNames() {
 
 std::vector<std::string> CCollectionWriter::PairIndexNames() {
     std::vector<std::string> names;
-    for (int scope = 0; scope < 3; ++scope) names.push_back(IndexPrefix(scope) + pairformat::kExtension);
+    for (int scope = 0; scope < 3; ++scope) {
+        names.push_back(IndexPrefix(scope) + pairformat::kExtension);
+        names.push_back(IndexPrefix(scope) + pairformat::kSpacedExtension);
+    }
     return names;
 }
 
@@ -269,10 +272,16 @@ void CCollectionWriter::WritePairIndexes(const std::filesystem::path& folder) co
     const uint32_t minPages = m_options.pairMinPages > 0
                                   ? m_options.pairMinPages
                                   : std::max<uint32_t>(1, uint32_t(m_records.size() / kPairPageShare));
+    CPairIndexWriter::Options options;
+    options.minPages = minPages;
+    options.selectivity = m_options.pairSelectivity;
+    options.windowPages = m_options.pairWindowPages;
+    options.rangeBytes = m_options.pairRangeBytes;
     ForEachScope(m_options.threads > 1, [&](int scope) {
         const std::string prefix = IndexPrefix(scope);
         CPairIndexWriter::Write(folder / (prefix + indexformat::kHeaderExtension),
                                 folder / (prefix + indexformat::kPostingExtension),
-                                folder / (prefix + pairformat::kExtension), minPages, m_options.pairSelectivity);
+                                folder / (prefix + pairformat::kExtension),
+                                folder / (prefix + pairformat::kSpacedExtension), options);
     });
 }

@@ -49,11 +49,15 @@ struct WriterOptions {
     // More than 1: the posting lists grow on threads beside the one adding
     // pages, and Write closes the three scopes' lists side by side.
     size_t threads = 1;
-    // Also write each scope's pair index, for the pairs of lists that reach
-    // pairMinPages pages (0: one page in kPairPageShare of the collection's).
+    // Also write each scope's pair index and spaced pair index, for the pairs
+    // of lists that reach pairMinPages pages (0: one page in kPairPageShare of
+    // the collection's). The window and range sizes of their spool
+    // (CPairIndexWriter::Options) change how much is held at once, never the files.
     bool pairIndex = false;
     uint32_t pairMinPages = 0;
     uint32_t pairSelectivity = CPairIndexWriter::kSelectivity;
+    uint32_t pairWindowPages = 0;
+    uint64_t pairRangeBytes = CPairIndexWriter::kRangeBytes;
 };
 
 class CCollectionWriter {
@@ -80,7 +84,8 @@ public:
     // CWriterError on a fault or a failed write.
     void Write(const std::filesystem::path& folder);
 
-    // The names of the files Write writes; the pair indexes only with pairIndex.
+    // The names of the files Write writes; the pair indexes (and the spaced
+    // ones) only with pairIndex.
     static std::vector<std::string> FileNames();
     static std::vector<std::string> PairIndexNames();
     static constexpr uint32_t kPairPageShare = 16;

@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <optional>
-#include <set>
 #include <string>
 #include <vector>
 
@@ -11,337 +10,114 @@
 #include "index/indexformat.h"
 #include "index/pairformat.h"
 #include "index/postinglist.h"
-#include "writer/spoolfile.h"
+#include "writer/paircollector.h"
+#include "writer/pairfileoutput.h"
+#include "writer/pairspool.h"
 #include "writer/writererror.h"
 
 namespace {
 
-// Most lists that pairs are made of: the pairs' table of cells grows with its square.
-constexpr size_t kMaxLongLists = 4096;
+// A list long enough to pair.
+struct LongList {
+    int32_t number;
+    uint32_t pages;          // page entries
+    uint64_t positionBytes;  // of all its entries
+    uint64_t checksum;       // pairformat::ListChecksum
+};
 
-// The numbers whose lists hold at least minPages page entries, ascending; of
-// more than kMaxLongLists, those with the most entries.
-std::vector<int32_t> LongLists(const CIndexFiles& files, uint32_t minPages) {
-    std::vector<std::pair<uint32_t, int32_t>> found;  // (entries, number)
+// The lists that hold at least minPages page entries, ascending by number; of
+// more than CPairCollector::kMaxRanks, those with the most entries.
+std::vector<LongList> LongLists(const CIndexFiles& files, uint32_t minPages) {
+    // The pages of the posting file read so far are let go every so many
+    // lists: the pass reads the whole file.
+    constexpr int32_t kListsBetweenReleases = 4096;
+    std::vector<LongList> found;
     for (int32_t n = 0; n < int32_t(indexformat::kCharTableSize); ++n) {
+        if (n % kListsBetweenReleases == 0) files.ReleasePostingPages();
         if (files.FirstBlocks()[size_t(n)] < 0) continue;
         CPostingList list;
         list.Start(&files.Postings(), uint32_t(files.FirstBlocks()[size_t(n)]), files.LastPages()[size_t(n)]);
         uint32_t pages = 1;
-        while (list.Next()) ++pages;
+        uint64_t bytes = list.PositionBytes();
+        while (list.Next()) {
+            ++pages;
+            bytes += list.PositionBytes();
+        }
         if (list.Bad()) throw CWriterError("a posting list cannot be read back");
-        if (pages >= minPages) found.push_back({pages, n});
+        if (pages >= minPages) found.push_back({n, pages, bytes, 0});
     }
-    if (found.size() > kMaxLongLists) {
-        std::stable_sort(found.begin(), found.end(), [](const auto& a, const auto& b) { return a.first > b.first; });
-        found.resize(kMaxLongLists);
+    if (found.size() > CPairCollector::kMaxRanks) {
+        std::stable_sort(found.begin(), found.end(), [](const LongList& a, const LongList& b) { return a.pages > b.pages; });
+        found.resize(CPairCollector::kMaxRanks);
+        std::sort(found.begin(), found.end(), [](const LongList& a, const LongList& b) { return a.number < b.number; });
     }
-    std::vector<int32_t> numbers;
-    for (const auto& [pages, number] : found) numbers.push_back(number);
-    std::sort(numbers.begin(), numbers.end());
-    return numbers;
+    for (size_t i = 0; i < found.size(); ++i) {
+        LongList& list = found[i];
+        if (i % 64 == 63) files.ReleasePostingPages();
+        const auto checksum = pairformat::ListChecksum(files.Postings(), uint32_t(files.FirstBlocks()[size_t(list.number)]));
+        if (!checksum) throw CWriterError("a posting list cannot be read back");
+        list.checksum = *checksum;
+    }
+    files.ReleasePostingPages();
+    return found;
 }
 
-// One pair's list as it grows, page entry by page entry.
-struct PairList {
-    int32_t first;
-    int32_t second;
-    std::string bytes;
-    uint32_t lastPage = 0;
-    uint32_t pages = 0;
-    bool unwritable = false;  // an entry past the format's limits: the pair is left out
-};
-
-// Appends the entry of page with positions (ascending) to list.
-void AppendEntry(PairList& list, uint32_t page, const uint32_t* positions, size_t count) {
-    const uint32_t delta = page - (list.pages == 0 ? 0 : list.lastPage);
-    size_t entryBytes = 0;
-    uint32_t previous = 0;
-    for (size_t i = 0; i < count; ++i) {
-        if (positions[i] - previous > indexformat::kMaxVarint) list.unwritable = true;
-        entryBytes += indexformat::VarintSize(positions[i] - previous);
-        previous = positions[i];
+// The first rank of each range of the spool: about rangeBytes of position
+// bytes of the left lists each, and at most kMaxRangeCells cells, so that a
+// range's table of cells stays small.
+std::vector<uint32_t> RangeStarts(const std::vector<LongList>& lists, uint64_t rangeBytes) {
+    constexpr uint64_t kMaxRangeCells = uint64_t(1) << 20;
+    const uint64_t ranks = lists.size();
+    const uint64_t maxRanks = std::max<uint64_t>(1, kMaxRangeCells / std::max<uint64_t>(1, ranks));
+    std::vector<uint32_t> starts{0};
+    uint64_t bytes = 0;
+    for (uint32_t rank = 0; rank < ranks; ++rank) {
+        if (rank > starts.back() && (bytes + lists[rank].positionBytes > rangeBytes || rank - starts.back() >= maxRanks)) {
+            starts.push_back(rank);
+            bytes = 0;
+        }
+        bytes += lists[rank].positionBytes;
     }
-    if (delta > indexformat::kMaxVarint || entryBytes > indexformat::kMaxPositionBytes) list.unwritable = true;
-    if (list.unwritable) return;
-    indexformat::AppendEntryHeader({delta, uint32_t(entryBytes)}, list.bytes);
-    previous = 0;
-    for (size_t i = 0; i < count; ++i) {
-        indexformat::AppendVarint(positions[i] - previous, list.bytes);
-        previous = positions[i];
-    }
-    list.lastPage = page;
-    ++list.pages;
+    return starts;
 }
 
-// Walks the long lists page by page and grows the list of every two of them
-// that stand side by side somewhere. A position's numbers are its character
-// and its variant groups; the pairs of two positions are their characters'
-// and, where either has groups, those of its groups (or its character when it
-// has none) with the other's. So each pair held gets every position it has.
-class CPairCollector {
+// Pages per window: about kWindowBytes of the lists' position bytes.
+uint32_t WindowPages(const std::vector<LongList>& lists, const CIndexFiles& files, uint32_t asked) {
+    if (asked > 0) return std::min(asked, CPairCollector::kMaxWindowPages);
+    uint64_t bytes = 0;
+    uint64_t pages = 1;
+    for (const LongList& list : lists) {
+        bytes += list.positionBytes;
+        pages = std::max<uint64_t>(pages, uint64_t(files.LastPages()[size_t(list.number)]) + 1);
+    }
+    const uint64_t window = bytes == 0 ? pages : pages * CPairIndexWriter::kWindowBytes / bytes;
+    return uint32_t(std::clamp<uint64_t>(window, 64, CPairCollector::kMaxWindowPages));
+}
+
+// A folder for the spool, removed with it.
+class CSpoolFolder {
 public:
-    CPairCollector(const CIndexFiles& files, const std::vector<int32_t>& numbers)
-        : m_rankCount(numbers.size()), m_cells(numbers.size() * numbers.size(), kNoList) {
-        m_walks.resize(numbers.size());
-        for (size_t i = 0; i < numbers.size(); ++i) {
-            const size_t n = size_t(numbers[i]);
-            m_walks[i].number = numbers[i];
-            m_walks[i].list.Start(&files.Postings(), uint32_t(files.FirstBlocks()[n]), files.LastPages()[n]);
-        }
+    explicit CSpoolFolder(const std::filesystem::path& beside) : m_path(beside.string() + ".spool") {
+        std::error_code error;
+        std::filesystem::remove_all(m_path, error);
+        std::filesystem::create_directory(m_path, error);
+        if (error) throw CWriterError("cannot create " + m_path.string() + ": " + error.message());
     }
-
-    // The lists of the pairs found on at most one page in selectivity of the
-    // pages of the rarer of their two numbers.
-    std::vector<PairList> Collect(uint32_t selectivity) {
-        // A window of pages at a time: each list is read on its own as far as
-        // the window reaches, and the window's occurrences sorted by page.
-        // Each window starts at the first page a list has left, so that every
-        // one reads at least an entry.
-        for (uint32_t next; FirstPageLeft(next);) {
-            const uint32_t first = next / kWindowPages * kWindowPages;
-            ReadWindow(first);
-            SortWindowByPage(first);
-            for (uint32_t k = 0; k < kWindowPages; ++k) {
-                if (m_pageStart[k] == m_pageStart[k + 1]) continue;
-                for (size_t i = m_pageStart[k]; i < m_pageStart[k + 1]; ++i) Place(m_byPage[i]);
-                AddPage(first + k);
-            }
-            AppendWindow();
-        }
-        std::vector<PairList> selective;
-        for (size_t cell = 0; cell < m_cells.size(); ++cell) {
-            if (m_cells[cell] == kNoList) continue;
-            PairList& list = m_lists[m_cells[cell]];
-            const uint32_t rarer = std::min(m_walks[cell / m_rankCount].pages, m_walks[cell % m_rankCount].pages);
-            if (!list.unwritable && uint64_t(list.pages) * selectivity <= rarer) selective.push_back(std::move(list));
-        }
-        return selective;
+    ~CSpoolFolder() {
+        std::error_code ignored;
+        std::filesystem::remove_all(m_path, ignored);
     }
+    const std::filesystem::path& Path() const { return m_path; }
 
 private:
-    static constexpr uint32_t kNoList = UINT32_MAX;
-    static constexpr uint32_t kNone = UINT32_MAX;
-    struct Walk {
-        CPostingList list;
-        int32_t number;
-        uint32_t pages = 0;  // entries read
-        bool done = false;   // read to its last entry
-    };
-    static constexpr uint32_t kWindowPages = 1024;
-    // One occurrence of a long list's number within the window.
-    struct Occurrence {
-        uint32_t page;
-        uint32_t position;
-        uint32_t rank;
-    };
-    // What stands at one position of the page: its character's rank and the
-    // ranks of its groups (kNone: not among the long lists).
-    struct Slot {
-        uint32_t character = kNone;
-        uint32_t firstGroup = kNone;
-        uint32_t moreGroups = 0;  // further groups, in m_moreGroups
-    };
-
-    // The page of the first entry not yet read of any list; false when all are read.
-    bool FirstPageLeft(uint32_t& page) const {
-        bool left = false;
-        for (const Walk& walk : m_walks) {
-            if (walk.done) continue;
-            page = left ? std::min(page, walk.list.Page()) : walk.list.Page();
-            left = true;
-        }
-        return left;
-    }
-
-    // Reads every list's entries on the pages [first, first + kWindowPages).
-    void ReadWindow(uint32_t first) {
-        const uint64_t end = uint64_t(first) + kWindowPages;
-        m_window.clear();
-        for (uint32_t rank = 0; rank < m_walks.size(); ++rank) {
-            Walk& walk = m_walks[rank];
-            while (!walk.done && walk.list.Page() < end) {
-                if (walk.list.Page() < first) throw CWriterError("a posting list cannot be read back");
-                uint32_t position = 0, delta;
-                unsigned bytes;
-                while (walk.list.NextPosition(delta, bytes)) {
-                    position += delta;
-                    m_window.push_back({walk.list.Page(), position, rank});
-                }
-                ++walk.pages;
-                walk.done = !walk.list.Next();
-                if (walk.list.Bad()) throw CWriterError("a posting list cannot be read back");
-            }
-        }
-    }
-
-    // m_byPage: the window's occurrences by page, in the order read;
-    // m_pageStart[k]: where those of page first + k begin.
-    void SortWindowByPage(uint32_t first) {
-        m_pageStart.assign(kWindowPages + 1, 0);
-        for (const Occurrence& occurrence : m_window) ++m_pageStart[occurrence.page - first + 1];
-        for (uint32_t k = 0; k < kWindowPages; ++k) m_pageStart[k + 1] += m_pageStart[k];
-        m_byPage.resize(m_window.size());
-        std::vector<size_t> next(m_pageStart.begin(), m_pageStart.end() - 1);
-        for (const Occurrence& occurrence : m_window) m_byPage[next[occurrence.page - first]++] = occurrence;
-    }
-
-    // Records an occurrence of the page being read in its position's slot.
-    void Place(const Occurrence& occurrence) {
-        const uint32_t position = occurrence.position, rank = occurrence.rank;
-        if (position >= m_slots.size()) m_slots.resize(size_t(position) + 2);
-        Slot& slot = m_slots[position];
-        if (slot.character == kNone && slot.firstGroup == kNone) m_used.push_back(position);
-        if (m_walks[rank].number < indexformat::kFirstGroupNumber) {
-            slot.character = rank;
-        } else if (slot.firstGroup == kNone) {
-            slot.firstGroup = rank;
-        } else {
-            ++slot.moreGroups;
-            m_moreGroups.push_back({position, rank});
-        }
-    }
-
-    // The ranks that pair as a position's left or right side besides its
-    // character: its groups, or its character when it has none.
-    void SideRanks(uint32_t position, std::vector<uint32_t>& ranks) const {
-        ranks.clear();
-        const Slot& slot = m_slots[position];
-        if (slot.firstGroup == kNone) {
-            if (slot.character != kNone) ranks.push_back(slot.character);
-            return;
-        }
-        ranks.push_back(slot.firstGroup);
-        if (slot.moreGroups == 0) return;
-        for (const auto& [at, rank] : m_moreGroups)
-            if (at == position) ranks.push_back(rank);
-    }
-
-    // The pairs of the page's positions one apart, into m_found.
-    void AddPage(uint32_t page) {
-        std::sort(m_used.begin(), m_used.end());
-        for (uint32_t position : m_used) {
-            if (position + 1 >= m_slots.size()) continue;
-            const Slot& left = m_slots[position];
-            const Slot& right = m_slots[position + 1];
-            if (left.character != kNone && right.character != kNone)
-                m_found.push_back({Cell(left.character, right.character), page, position});
-            if (left.firstGroup == kNone && right.firstGroup == kNone) continue;
-            SideRanks(position, m_left);
-            SideRanks(position + 1, m_right);
-            for (uint32_t x : m_left)
-                for (uint32_t y : m_right)
-                    if (x != left.character || y != right.character) m_found.push_back({Cell(x, y), page, position});
-        }
-        for (uint32_t position : m_used) m_slots[position] = Slot{};
-        m_used.clear();
-        m_moreGroups.clear();
-    }
-
-    // Appends the window's pairs to their lists, each list's entries at once:
-    // m_found is sorted by cell, keeping each cell's pages and positions in
-    // the ascending order they were found in.
-    void AppendWindow() {
-        RadixSortByCell();
-        for (size_t i = 0; i < m_found.size();) {
-            PairList& list = ListOf(m_found[i].cell);
-            size_t next = i;
-            for (; next < m_found.size() && m_found[next].cell == m_found[i].cell;) {
-                m_positions.clear();
-                const uint32_t page = m_found[next].page;
-                for (; next < m_found.size() && m_found[next].cell == m_found[i].cell && m_found[next].page == page; ++next)
-                    m_positions.push_back(m_found[next].position);
-                AppendEntry(list, page, m_positions.data(), m_positions.size());
-            }
-            i = next;
-        }
-        m_found.clear();
-    }
-
-    // A stable sort by cell (below 2^24: kMaxLongLists squared) in two passes of 12 bits.
-    void RadixSortByCell() {
-        constexpr uint32_t kBits = 12, kBuckets = 1u << kBits;
-        m_sorted.resize(m_found.size());
-        std::vector<size_t> start(kBuckets + 1);
-        for (uint32_t shift : {0u, kBits}) {
-            std::fill(start.begin(), start.end(), 0);
-            for (const Found& found : m_found) ++start[((found.cell >> shift) & (kBuckets - 1)) + 1];
-            for (uint32_t b = 0; b < kBuckets; ++b) start[b + 1] += start[b];
-            for (const Found& found : m_found) m_sorted[start[(found.cell >> shift) & (kBuckets - 1)]++] = found;
-            m_found.swap(m_sorted);
-        }
-    }
-
-    uint32_t Cell(uint32_t left, uint32_t right) const { return left * uint32_t(m_rankCount) + right; }
-
-    PairList& ListOf(uint32_t cell) {
-        if (m_cells[cell] == kNoList) {
-            m_cells[cell] = uint32_t(m_lists.size());
-            PairList& list = m_lists.emplace_back();
-            list.first = m_walks[cell / m_rankCount].number;
-            list.second = m_walks[cell % m_rankCount].number;
-        }
-        return m_lists[m_cells[cell]];
-    }
-
-    size_t m_rankCount;
-    std::vector<Walk> m_walks;  // by rank, characters before groups
-    std::vector<Occurrence> m_window, m_byPage;
-    std::vector<size_t> m_pageStart;
-    std::vector<uint32_t> m_cells;  // pair (left rank, right rank) -> its list in m_lists
-    std::vector<PairList> m_lists;
-    // The page being read.
-    std::vector<Slot> m_slots;  // by position
-    std::vector<uint32_t> m_used;  // positions whose slot is set
-    std::vector<std::pair<uint32_t, uint32_t>> m_moreGroups;  // (position, rank)
-    // The pairs of the window's pages, one per position of each.
-    struct Found {
-        uint32_t cell;
-        uint32_t page;
-        uint32_t position;
-    };
-    std::vector<Found> m_found, m_sorted;
-    std::vector<uint32_t> m_positions, m_left, m_right;
+    std::filesystem::path m_path;
 };
-
-uint64_t ListChecksumOf(const CIndexFiles& files, int32_t number) {
-    const auto checksum = pairformat::ListChecksum(files.Postings(), uint32_t(files.FirstBlocks()[size_t(number)]));
-    if (!checksum) throw CWriterError("a posting list cannot be read back");
-    return *checksum;
-}
-
-// The preamble and both tables of pairs (ascending by numbers).
-std::string PairIndexBytes(const CIndexFiles& files, const pairformat::Stamp& stamp,
-                           const std::vector<const PairList*>& pairs) {
-    std::set<int32_t> numbers;
-    for (const PairList* list : pairs) {
-        numbers.insert(list->first);
-        numbers.insert(list->second);
-    }
-    std::string tables;
-    for (int32_t number : numbers) pairformat::AppendNumberEntry({number, ListChecksumOf(files, number)}, tables);
-    uint64_t offset = 0;
-    for (const PairList* list : pairs) {
-        pairformat::AppendPairEntry({list->first, list->second, offset, uint32_t(list->bytes.size()), list->lastPage,
-                                     list->pages, pairformat::Checksum(list->bytes.data(), list->bytes.size())},
-                                    tables);
-        offset += list->bytes.size();
-    }
-    pairformat::Preamble fields{stamp, uint32_t(numbers.size()), uint32_t(pairs.size()), 0};
-    std::string preamble;
-    pairformat::AppendPreamble(fields, preamble);
-    fields.tableChecksum = pairformat::TableChecksum(reinterpret_cast<const unsigned char*>(preamble.data()),
-                                                     reinterpret_cast<const unsigned char*>(tables.data()),
-                                                     tables.size());
-    preamble.clear();
-    pairformat::AppendPreamble(fields, preamble);
-    return preamble + tables;
-}
 
 }  // namespace
 
 void CPairIndexWriter::Write(const std::filesystem::path& headerPath, const std::filesystem::path& postingPath,
-                             const std::filesystem::path& pairPath, uint32_t minPages, uint32_t selectivity) {
+                             const std::filesystem::path& pairPath, const std::filesystem::path& spacedPath,
+                             const Options& options) {
     CIndexFiles files;
     try {
         files.Open(headerPath, postingPath);
@@ -350,13 +126,86 @@ void CPairIndexWriter::Write(const std::filesystem::path& headerPath, const std:
     }
     const std::optional<pairformat::Stamp> stamp = pairformat::StampOf(headerPath, files.Postings().size);
     if (!stamp) throw CWriterError("cannot read back " + headerPath.string());
-    const std::vector<PairList> found =
-        CPairCollector(files, LongLists(files, minPages)).Collect(selectivity);
-    std::vector<const PairList*> kept;
-    for (const PairList& list : found) kept.push_back(&list);
-    CSpoolFile file;
-    file.Create(pairPath);
-    file.Append(PairIndexBytes(files, *stamp, kept));
-    for (const PairList* list : kept) file.Append(list->bytes);
-    file.Close();
+    const std::vector<LongList> lists = LongLists(files, options.minPages);
+    std::vector<int32_t> numbers;
+    for (const LongList& list : lists) numbers.push_back(list.number);
+    const bool spaced = !spacedPath.empty();
+    const CSpoolFolder folder(pairPath);
+
+    // The pairs found window by window into the spool.
+    CPairCollector collector(files, numbers, spaced);
+    const uint32_t ranks = collector.RankCount();
+    std::vector<uint32_t> rankPages;
+    for (const LongList& list : lists) rankPages.push_back(list.pages);
+    CPairSpool spool(folder.Path(), rankPages, options.selectivity, RangeStarts(lists, options.rangeBytes), spaced);
+    const uint32_t windowPages = WindowPages(lists, files, options.windowPages);
+    std::vector<uint64_t> found;
+    for (uint32_t firstPage; collector.NextWindow(windowPages, found, firstPage);) spool.AddWindow(firstPage, found);
+    std::vector<uint64_t>().swap(found);
+    for (uint32_t rank = 0; rank < ranks; ++rank)
+        if (collector.PagesOf(rank) != lists[rank].pages) throw CWriterError("a posting list cannot be read back");
+
+    // What goes where is known from the pages spooled: a side-by-side list
+    // is kept when selectivity keeps it; a spaced list goes to the spaced
+    // index when its pair's list is kept (as unknown when it overflowed), or
+    // when selectivity keeps it and the pair never stands side by side or
+    // its list side by side overflowed.
+    const uint64_t squares = uint64_t(ranks) * ranks;
+    enum Fate : uint8_t { kDropped, kPair, kSpaced, kSpacedAlone, kSpacedUnknown, kSideUnknown };
+    std::vector<uint8_t> fates(size_t(squares) * (spaced ? 2 : 1), kDropped);
+    std::vector<bool> inPairs(ranks), inSpaced(ranks);
+    uint32_t pairCount = 0, spacedCount = 0;
+    const auto keepable = [](uint32_t pages) { return pages > 0 && pages != CPairSpool::kOverflowed; };
+    for (uint64_t cell = 0; cell < squares; ++cell) {
+        const uint32_t side = spool.SpooledPages(uint32_t(cell));
+        const uint32_t apart = spaced ? spool.SpooledPages(uint32_t(squares + cell)) : 0;
+        uint8_t fate = kDropped;
+        if (keepable(side)) {
+            fates[cell] = kPair;
+            inPairs[cell / ranks] = inPairs[cell % ranks] = true;
+            ++pairCount;
+            if (apart > 0) fate = apart == CPairSpool::kOverflowed ? kSpacedUnknown : kSpaced;
+        } else if (keepable(apart)) {
+            fate = side == 0 ? kSpacedAlone : kSideUnknown;
+        }
+        if (fate == kDropped) continue;
+        fates[squares + cell] = fate;
+        inSpaced[cell / ranks] = inSpaced[cell % ranks] = true;
+        ++spacedCount;
+    }
+    const auto numberTable = [&](const std::vector<bool>& used) {
+        std::vector<pairformat::NumberEntry> entries;
+        for (uint32_t rank = 0; rank < ranks; ++rank)
+            if (used[rank]) entries.push_back({lists[rank].number, lists[rank].checksum});
+        return entries;
+    };
+    CPairFileOutput pairs(pairPath, pairformat::kMagic, numberTable(inPairs), pairCount);
+    std::optional<CPairFileOutput> spacedPairs;
+    if (spaced) spacedPairs.emplace(spacedPath, pairformat::kSpacedMagic, numberTable(inSpaced), spacedCount);
+    const auto entryOf = [&](const CPairSpool::List& list, uint64_t cell, uint32_t flags) {
+        pairformat::PairEntry entry;
+        entry.first = lists[cell / ranks].number;
+        entry.second = lists[cell % ranks].number;
+        entry.lastPage = list.lastPage;
+        entry.pages = list.pages;
+        entry.flags = flags;
+        return entry;
+    };
+    spool.Read(
+        [&](const CPairSpool::List& list) {
+            if (fates[list.cell] != kSpacedUnknown) return fates[list.cell] != kDropped;
+            // Its bytes are not all there: the pair's spaced places are not known.
+            spacedPairs->Add(entryOf(list, list.cell - squares, pairformat::kSpacedUnknown), {});
+            return false;
+        },
+        [&](const CPairSpool::List& list, std::string_view bytes) {
+            if (list.cell < squares) return pairs.Add(entryOf(list, list.cell, 0), bytes);
+            const uint8_t fate = fates[list.cell];
+            const uint32_t flags = fate == kSpacedAlone  ? uint32_t(pairformat::kSpacedAlone)
+                                   : fate == kSideUnknown ? uint32_t(pairformat::kSideUnknown)
+                                                          : 0;
+            spacedPairs->Add(entryOf(list, list.cell - squares, flags), bytes);
+        });
+    const uint64_t pairTableChecksum = pairs.Finish(*stamp);
+    if (spacedPairs) spacedPairs->Finish(pairformat::SpacedStamp(*stamp, pairTableChecksum));
 }

@@ -22,6 +22,7 @@ constexpr uint64_t kPositionMask = (uint64_t(1) << kPageShift) - 1;
 constexpr uint64_t kPageMask = (uint64_t(1) << (kNumberShift - kPageShift)) - 1;
 constexpr uint32_t kMaxBatchPage = uint32_t(kPageMask);
 constexpr size_t kBatchKeys = size_t(1) << 20;  // 8 MB of keys
+constexpr size_t kGroupsBetweenReleases = 512;
 
 [[noreturn, gnu::cold]] void FailVarint(const char* what, uint32_t page) {
     throw CWriterError(std::string(what) + " beyond " + std::to_string(indexformat::kMaxVarint), int(page));
@@ -281,6 +282,9 @@ void CPostingWriter::Finish(const std::vector<std::vector<int32_t>>& groupMember
     Keys().swap(m_appending);
     Keys().swap(m_sorted);
     for (int32_t c = 0; c < indexformat::kFirstGroupNumber; ++c) CloseList(m_lists[size_t(c)]);
+    // Every list's partial block is written: their room goes back at once.
+    // A group's list takes a slot of its own while it is merged.
+    m_slots.Release();
     m_postings.Flush();
 
     // The members' lists are read back from the file as written so far; the
@@ -301,6 +305,9 @@ void CPostingWriter::Finish(const std::vector<std::vector<int32_t>>& groupMember
         }
         MergeWalks(group, walks);
         CloseList(group);
+        // The members' pages read so far are read again from the page cache
+        // when needed: they need not count as the build's memory meanwhile.
+        if (g % kGroupsBetweenReleases == kGroupsBetweenReleases - 1) written.ReleaseResidentPages();
     }
     written.Close();
     m_postings.Close();

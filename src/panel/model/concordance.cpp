@@ -6,15 +6,18 @@
 #include "panel/model/hitpagetext.h"
 #include "panel/model/pagemargin.h"
 
-CConcordance::CConcordance(std::vector<SearchNodeTag> results, PageRenderer render, int context)
-    : m_results(std::move(results)), m_render(std::move(render)), m_context(size_t(std::max(context, 0))) {}
+CConcordance::CConcordance(std::vector<SearchNodeTag> results, PageRenderer render, int context,
+                           MarkablePages markable)
+    : m_results(std::move(results)), m_render(std::move(render)), m_context(size_t(std::max(context, 0))),
+      m_markable(std::move(markable)) {}
 
 size_t CConcordance::FetchMore(size_t count, std::vector<ConcordanceLine>& lines, size_t maxPages) {
     size_t appended = 0;
     size_t pagesRead = 0;
     while (appended < count && !AtEnd()) {
         if (m_pending.empty()) {
-            if (pagesRead++ == maxPages) break;
+            PassUnmarkable();
+            if (AtEnd() || pagesRead++ == maxPages) break;
             LoadNextPage();
             continue;
         }
@@ -23,6 +26,17 @@ size_t CConcordance::FetchMore(size_t count, std::vector<ConcordanceLine>& lines
         ++appended;
     }
     return appended;
+}
+
+// Moves past the entries whose pages the hit pages cannot mark.
+void CConcordance::PassUnmarkable() {
+    for (; m_nextResult < m_results.size(); ++m_nextResult) {
+        const SearchNodeTag& entry = m_results[m_nextResult];
+        const auto collection = size_t(entry.collection);
+        if (collection >= m_markable.size() || !m_markable[collection]) return;
+        const std::vector<uint32_t>& pages = *m_markable[collection];
+        if (std::binary_search(pages.begin(), pages.end(), uint32_t(entry.page))) return;
+    }
 }
 
 void CConcordance::LoadNextPage() {

@@ -13,6 +13,7 @@
 #include <cstdint>
 #include <deque>
 #include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -36,13 +37,19 @@ public:
     static constexpr int kDefaultContext = 20;
 
     // results are the result entries in list order; context the most
-    // characters before and after a match.
-    CConcordance(std::vector<SearchNodeTag> results, PageRenderer render, int context = kDefaultContext);
+    // characters before and after a match. markable[c], when there is one,
+    // holds the pages (ascending) of the entries' collection c outside of
+    // which the hit pages mark nothing: its other entries are passed over
+    // unread (CIndex::FindMarkablePages).
+    using MarkablePages = std::vector<std::optional<std::vector<uint32_t>>>;
+    CConcordance(std::vector<SearchNodeTag> results, PageRenderer render, int context = kDefaultContext,
+                 MarkablePages markable = {});
 
     // Appends up to count further lines to lines; returns how many it appended.
     // Reads at most maxPages further result pages: a result whose pages mark
     // little can take long to yield count lines, and a caller that shows
-    // progress or can be cancelled asks for a few pages at a time.
+    // progress or can be cancelled asks for a few pages at a time. Entries
+    // passed over as unmarkable count as read, not against maxPages.
     size_t FetchMore(size_t count, std::vector<ConcordanceLine>& lines, size_t maxPages = SIZE_MAX);
     bool AtEnd() const { return m_pending.empty() && m_nextResult == m_results.size(); }
     // Result entries read so far, of ResultCount().
@@ -54,11 +61,13 @@ public:
     static void Sort(std::vector<ConcordanceLine>& lines, SortOrder order);
 
 private:
+    void PassUnmarkable();
     void LoadNextPage();
 
     std::vector<SearchNodeTag> m_results;
     PageRenderer m_render;
     size_t m_context;
+    MarkablePages m_markable;
     size_t m_nextResult = 0;
     size_t m_nextSequence = 0;
     std::deque<ConcordanceLine> m_pending;

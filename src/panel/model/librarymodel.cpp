@@ -295,13 +295,18 @@ int CLibraryModel::RenderHitPage(size_t collection, int page, std::string& html,
 
 CConcordance CLibraryModel::Concordance(int context) const {
     std::vector<CConcordance::PageRenderer> renderers(m_Collections.size());
-    for (const Share& share : m_Shares) renderers[share.collection] = m_Collections[share.collection]->Model().HitPageRenderer();
+    // Each collection's entries are read only on the pages its hit pages can mark.
+    CConcordance::MarkablePages markable(m_Collections.size());
+    for (const Share& share : m_Shares) {
+        renderers[share.collection] = m_Collections[share.collection]->Model().HitPageRenderer();
+        markable[share.collection] = m_Collections[share.collection]->Model().MarkablePages();
+    }
     return CConcordance(m_Results,
                         [renderers = std::move(renderers)](const SearchNodeTag& entry, CConcordance::HitPage& hitPage) {
                             const size_t collection = size_t(entry.collection);
                             if (collection < renderers.size() && renderers[collection]) renderers[collection](entry, hitPage);
                         },
-                        context);
+                        context, std::move(markable));
 }
 
 std::vector<CBookTotals::Book> CLibraryModel::BookTotals() const {

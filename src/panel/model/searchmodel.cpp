@@ -116,8 +116,17 @@ CConcordance::PageRenderer CSearchModel::HitPageRenderer() const {
     };
 }
 
+std::optional<std::vector<uint32_t>> CSearchModel::MarkablePages() const {
+    std::vector<uint32_t> pages;
+    if (!m_Index.FindMarkablePages(m_Keyword, m_Options.variants, pages)) return std::nullopt;
+    return pages;
+}
+
 CConcordance CSearchModel::Concordance(int context) const {
-    return CConcordance(m_Results, HitPageRenderer(), context);
+    // A result whose words the hit pages mark only on some of its pages reads those alone.
+    CConcordance::MarkablePages markable;
+    markable.push_back(MarkablePages());
+    return CConcordance(m_Results, HitPageRenderer(), context, std::move(markable));
 }
 
 std::vector<CBookTotals::Book> CSearchModel::BookTotals() const {

@@ -9,6 +9,7 @@
 
 #include <cstddef>
 #include <filesystem>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -110,6 +111,9 @@ public:
     // The same for the concordance, which may call it on a thread of its own
     // while the model lives and its index stays open.
     CConcordance::PageRenderer HitPageRenderer() const;
+    // The pages (ascending) outside of which the hit pages of the last search
+    // mark nothing, when the index can tell (CIndex::FindMarkablePages).
+    std::optional<std::vector<uint32_t>> MarkablePages() const;
     // The concordance lines of the last search, context characters around each match.
     CConcordance Concordance(int context = CConcordance::kDefaultContext) const;
     // The pages and hits of the last search per book of its range.
