@@ -117,6 +117,7 @@ void CLeftForm::CreateControls() {
     m_TreeCtrl->header()->setSectionResizeMode(QHeaderView::ResizeToContents);
     m_TreeCtrl->header()->setStretchLastSection(false);
     connect(m_TreeCtrl, &QTreeWidget::itemSelectionChanged, this, &CLeftForm::OnTocSelChanged);
+    CreateTocMenu();
 
     CreateSearchControls();
     CreateResultControls();

@@ -35,6 +35,7 @@ class QFrame;
 class QGroupBox;
 class QLabel;
 class QLineEdit;
+class QMenu;
 class QPushButton;
 class QRadioButton;
 class QTabWidget;
@@ -75,6 +76,10 @@ public:
     std::vector<CBookTotals::Book> GetBookTotals() const override { return m_Search.BookTotals(); }
     void OpenHit(int page, int anchor) override;
     void SearchInRange(int record) override;
+    // The parallel passages' side (leftformparallels.cpp).
+    int GetShownPage() const override { return m_nShownPage; }
+    CParallelJob::Request MakeParallelRequest() const override;
+    void OpenParallel(const ParallelPlace& place, RenderScope scope) override;
 
     // Table of contents. The tree's selection makes its entry the search range;
     // an entry without sub-entries also becomes the volume read, from its first page.
@@ -115,7 +120,7 @@ public:
     void LayoutPanel();
 
     // What the panel holds, for the frame's tests and the panel's own.
-    const CTocModel& GetTableOfContents() const { return m_Toc; }
+    const CTocModel& GetTableOfContents() const override { return m_Toc; }
     int GetScopeItem() const { return m_nScopeItem; }
     QString GetKeyword() const { return m_strKeyword; }
     int GetScopeCode() const { return m_nScopeCode; }
@@ -125,6 +130,8 @@ public:
     QString GetHitFile2() const { return m_strHitFile2; }
     QString GetResultFile() const { return m_strResultFile; }
     QTreeWidgetItem* GetTreeItem(int record) const;
+    // The tree's right-click menu; visible while it is open.
+    QMenu* GetTocMenu() const { return m_TocMenu; }
 
     static constexpr const char* kNoTocMessage = CSearchModel::kNoTocMessage;
     static constexpr const char* kNoRangeMessage = CSearchModel::kNoRangeMessage;
@@ -160,6 +167,11 @@ private:
     void RunSearch(std::u16string_view keyword, const ContentsNodeTag* range);
     void OpenScope(const SearchScope& scope);
     void OpenHitPage(int page, int anchor);
+    // Writes a rendered hit page (anchors of them) to the next result file and
+    // shows page at anchor; false, the reader keeping its page, when it cannot be written.
+    bool ShowHitPageFile(int page, const std::string& html, int anchors, int anchor);
+    void CreateTocMenu();
+    void OnTocContextMenu(const QPoint& pos);
 
     void ApplyEnterKey(QObject* target);
     void SelectTreeItem(QTreeWidgetItem* item);
@@ -205,6 +217,7 @@ private:
     int m_nHitCount = 0;
     int m_nCurrentHit = 0;
     bool m_bHitPageShown = false;  // the reader shows that page; no other was shown since
+    int m_nShownPage = -1;         // the store's page the reader shows; -1: none
 
     // Page files in the temporary folder.
     QString m_strTocFile;
@@ -214,6 +227,8 @@ private:
     // Controls.
     QTabWidget* m_TabCtrl = nullptr;
     QTreeWidget* m_TreeCtrl = nullptr;
+    QMenu* m_TocMenu = nullptr;
+    int m_nTocMenuRecord = 0;  // the entry the tree's menu was opened on
     QLabel* m_PromptLabel = nullptr;
     QLineEdit* m_KeywordBox = nullptr;
     QPushButton* m_SearchButton = nullptr;

@@ -65,7 +65,6 @@ void CLeftForm::OnResultItemChanged() {
 void CLeftForm::OpenHit(int page, int anchor) { OpenHitPage(page, anchor); }
 
 void CLeftForm::OpenHitPage(int page, int anchor) {
-    const QString file = m_bAltFile ? m_strHitFile1 : m_strHitFile2;
     std::string html;
     int anchors = 0;
     try {
@@ -73,18 +72,25 @@ void CLeftForm::OpenHitPage(int page, int anchor) {
     } catch (const std::exception&) {  // the content file cannot be read: the reader keeps its page
         return;
     }
+    if (!ShowHitPageFile(page, html, anchors, anchor)) return;
+    ReadOnFrom(page);
+    ReportReadingState();
+}
+
+bool CLeftForm::ShowHitPageFile(int page, const std::string& html, int anchors, int anchor) {
     // A readable page always renders to the hit-page template; nothing at all
     // means the store could not give the page, and the reader keeps its page.
-    if (html.empty()) return;
-    if (!WritePageFile(file, html)) return;
+    if (html.empty()) return false;
+    const QString file = m_bAltFile ? m_strHitFile1 : m_strHitFile2;
+    if (!WritePageFile(file, html)) return false;
     m_nHitCount = anchors;
     m_nCurrentHit = anchor >= 0 && anchor < anchors ? anchor : 0;
     m_strResultFile = file;
     m_Services.pReader->ShowHitPage(HitAddress(m_nCurrentHit), TextCellOf(page));
     m_bHitPageShown = true;
+    m_nShownPage = page;
     m_bAltFile = !m_bAltFile;
-    ReadOnFrom(page);
-    ReportReadingState();
+    return true;
 }
 
 QString CLeftForm::HitAddress(int hit) const { return m_strResultFile + QString::asprintf("#%04d", hit); }

@@ -1,5 +1,5 @@
-// The table of contents: the tree of "目録", the search range it selects, and
-// the pages of a volume shown as the store holds them.
+// The table of contents: the tree of "目録", the search range it selects, the
+// pages of a volume shown as the store holds them, and the tree's menu.
 #include "panel/leftform.h"
 
 #include <algorithm>
@@ -9,12 +9,14 @@
 #include <QFile>
 #include <QIcon>
 #include <QLabel>
+#include <QMenu>
 #include <QStandardPaths>
 #include <QTreeWidget>
 
 namespace {
 
 constexpr int kRecordRole = Qt::UserRole;  // a tree item's data: its record index
+constexpr const char* kFindParallelsText = "類似箇所を検索…";
 constexpr const char* kClosedIcon = ":/res/tree_closed.png";
 constexpr const char* kOpenIcon = ":/res/tree_open.png";
 constexpr const char* kBlankLocation = "about:blank";
@@ -129,9 +131,12 @@ void CLeftForm::ShowTocPage(int record, int useOwnPage, int printedPage) {
     }
     if (!found) {
         m_Services.pReader->Navigate2(QString::fromLatin1(kBlankLocation));
+        m_nShownPage = -1;
         return;
     }
-    if (WritePageFile(m_strTocFile, html)) m_Services.pReader->Navigate2(m_strTocFile);
+    if (!WritePageFile(m_strTocFile, html)) return;
+    m_Services.pReader->Navigate2(m_strTocFile);
+    m_nShownPage = page;
 }
 
 // A missing item is the tree's end: its siblings and parent are missing too,
@@ -160,4 +165,26 @@ void CLeftForm::SelectTreeItem(QTreeWidgetItem* item) {
     }
     m_TreeCtrl->setCurrentItem(item);
     m_TreeCtrl->scrollToItem(item);
+}
+
+// A book or a volume offers the search of its parallels, while the frame takes it.
+void CLeftForm::CreateTocMenu() {
+    m_TocMenu = new QMenu(this);
+    m_TocMenu->setObjectName(QStringLiteral("tocMenu"));
+    QAction* parallels = m_TocMenu->addAction(QString::fromUtf8(kFindParallelsText));
+    parallels->setObjectName(QStringLiteral("tocParallels"));
+    connect(parallels, &QAction::triggered, this, [this] {
+        if (m_Services.findParallels && m_Toc.IsRecord(m_nTocMenuRecord)) m_Services.findParallels(m_nTocMenuRecord);
+    });
+    m_TreeCtrl->setContextMenuPolicy(Qt::CustomContextMenu);
+    connect(m_TreeCtrl, &QWidget::customContextMenuRequested, this, &CLeftForm::OnTocContextMenu);
+}
+
+void CLeftForm::OnTocContextMenu(const QPoint& pos) {
+    const QTreeWidgetItem* item = m_TreeCtrl->itemAt(pos);
+    const int record = item ? item->data(0, kRecordRole).toInt() : 0;
+    const ContentsNodeTag* node = m_Toc.Node(record);
+    if (!node || node->level < 2 || !m_Services.findParallels) return;
+    m_nTocMenuRecord = record;
+    m_TocMenu->popup(m_TreeCtrl->viewport()->mapToGlobal(pos));
 }

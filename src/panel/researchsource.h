@@ -1,6 +1,7 @@
-// CResearchSource: what the reader window's research tools (the concordance
-// and the totals by book) ask of the search panel: the last search's result
-// and its hit pages, and the two ways they lead back into the panel.
+// CResearchSource: what the reader window's research tools (the concordance,
+// the totals by book and the parallel passages) ask of the search panel: the
+// last search's result and its hit pages, the collection and the page shown,
+// and the ways they lead back into the panel.
 #pragma once
 
 #include <memory>
@@ -9,7 +10,10 @@
 #include "panel/model/booktotals.h"
 #include "panel/model/concordance.h"
 #include "panel/model/contentsnodetag.h"
+#include "panel/model/paralleljob.h"
+#include "panel/model/parallelpassage.h"
 #include "panel/model/searchnodetag.h"
+#include "panel/model/tocmodel.h"
 
 class CResearchSource {
 public:
@@ -33,4 +37,17 @@ public:
     // The search range becomes record's entry, as if chosen in the tree, and
     // the last search runs again in it.
     virtual void SearchInRange(int record) = 0;
+
+    // The collection's outline (empty without a table of contents).
+    virtual const CTocModel& GetTableOfContents() const = 0;
+    // The store's page the reader shows, a stored page or a hit page; -1 while it shows none.
+    virtual int GetShownPage() const = 0;
+    // A parallel-passage search as the panel stands: its collection, the
+    // scope open and the variant option as checked; the caller adds what is
+    // searched, the range and the threshold.
+    virtual CParallelJob::Request MakeParallelRequest() const = 0;
+    // Opens the first page of place with its stretch marked and anchored in
+    // parts, positions counted in scope; F3 and Alt+F3 step through the parts,
+    // and the page and volume steps go on from its page.
+    virtual void OpenParallel(const ParallelPlace& place, RenderScope scope) = 0;
 };
