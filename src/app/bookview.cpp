@@ -254,6 +254,8 @@ QString CBookView::TitleAt(const QPoint& pos) const {
     return document()->documentLayout()->formatAt(documentPos).toCharFormat().toolTip();
 }
 
+void CBookView::AddContextAction(QAction* action) { m_pContextMenu->addAction(action); }
+
 void CBookView::OpenContextMenu(const QPoint& globalPos) {
     if (m_pContextMenu->isVisible()) return;
     m_pContextMenu->popup(globalPos);

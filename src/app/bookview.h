@@ -19,6 +19,7 @@
 #include "panel/messagesink.h"
 #include "panel/readerpane.h"
 
+class QAction;
 class QMenu;
 class QPrinter;
 
@@ -67,6 +68,8 @@ public:
 
     // The right-click menu; visible while it is open.
     QMenu* GetContextMenu() const { return m_pContextMenu; }
+    // Adds an item to the right-click menu, after those of the copy policy.
+    void AddContextAction(QAction* action);
 
     // The title the page gives the character at pos in the viewport (the
     // number of a character without a code point, shown as its tooltip);

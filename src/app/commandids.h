@@ -19,7 +19,8 @@ enum CommandId : int {
     ID_PREV_HIT = 32805,
     ID_NEXT_HIT = 32806,
     ID_VIEW_CONCORDANCE = 32807,  // shows or hides the research dock
-    ID_FILE_EXPORT = 32808,       // writes the results list or the concordance lines to a file
+    ID_FILE_EXPORT = 32808,       // writes the results list, the concordance lines or the parallels to a file
+    ID_PARALLEL_SEARCH = 32830,   // the parallels of the reader's selection, or of the page shown
     ID_FILE_SAVE = 57603,
     ID_FILE_PRINT = 57607,  // Ctrl+P: print with the print dialog
     ID_EDIT_COPY = 57634,

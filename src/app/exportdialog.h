@@ -1,6 +1,7 @@
 // CExportDialog: asks where the export command writes and what: the results
-// list or the concordance lines, as CSV or TSV, chosen by the save dialog's
-// filter. The frame asks through it, so tests answer without a dialog.
+// list, the concordance lines or the parallel passages, as CSV or TSV, chosen
+// by the save dialog's filter. The frame asks through it, so tests answer
+// without a dialog.
 #pragma once
 
 #include <memory>
@@ -14,7 +15,7 @@ class QWidget;
 
 class CExportDialog {
 public:
-    enum class Listing { kResults, kLines };
+    enum class Listing { kResults, kLines, kParallels };
     struct Choice {
         QString path;
         Listing listing = Listing::kResults;

@@ -17,6 +17,8 @@
 #include "app/commandids.h"
 #include "app/concordancedock.h"
 #include "app/exportdialog.h"
+#include "app/parallelpane.h"
+#include "app/parallelrangedialog.h"
 #include "app/profile.h"
 #include "app/resultexport.h"
 #include "app/scrolltoolbar.h"
@@ -57,7 +59,11 @@ constexpr ReadingCommand kReadingCommands[] = {
 }  // namespace
 
 CMainFrame::CMainFrame(const CFrameOptions& options, CMessageSink* messages, PanelFactory makePanel, QWidget* parent)
-    : QMainWindow(parent), m_Options(options), m_pMessages(messages), m_pExportDialog(CExportDialog::Create()) {
+    : QMainWindow(parent),
+      m_Options(options),
+      m_pMessages(messages),
+      m_pExportDialog(CExportDialog::Create()),
+      m_pParallelRangeDialog(CParallelRangeDialog::Create()) {
     CSplashWnd::ShowSplashScreen(this, QDir(m_Options.programFolder).filePath(QString::fromLatin1(CSplashWnd::kMovieFileName)));
     setObjectName(QStringLiteral("mainFrame"));
     setWindowTitle(QString::fromLatin1(kCaption));
@@ -68,6 +74,7 @@ CMainFrame::CMainFrame(const CFrameOptions& options, CMessageSink* messages, Pan
     OnCreateClient(makePanel);
     CreateMenus();
 
+    m_pBookView->AddContextAction(m_Actions.value(ID_PARALLEL_SEARCH));
     m_pBookView->Navigate2(QString::fromLatin1(CBookView::kBlankLocation));
     m_wndSplitter->LoadFromProfile();
     m_pLeftForm->setFocus(Qt::OtherFocusReason);
@@ -125,6 +132,7 @@ void CMainFrame::CreateActions() {
     AddCommand(ID_FILE_PRINT, "印刷...", nullptr, &CMainFrame::OnFilePrint)->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_P));
     AddCommand(ID_FILE_SAVE, "保存", nullptr, &CMainFrame::OnFileSave)->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_S));
     AddCommand(ID_FILE_EXPORT, "検索結果の書き出し…", nullptr, &CMainFrame::OnFileExport);
+    AddCommand(ID_PARALLEL_SEARCH, "類似箇所を検索(&P)", "類似箇所を検索", &CMainFrame::OnParallelSearch);
     AddCommand(ID_NEXT_PANE, "次のペイン", nullptr, &CMainFrame::OnNextPane)->setShortcut(QKeySequence(Qt::Key_F6));
     AddCommand(ID_PREV_PANE, "前のペイン", nullptr, &CMainFrame::OnPrevPane)
         ->setShortcut(QKeySequence(Qt::SHIFT | Qt::Key_F6));
@@ -133,6 +141,7 @@ void CMainFrame::CreateActions() {
 // Off at first; the choice is remembered.
 void CMainFrame::CreateConcordanceDock() {
     m_pConcordance = new CConcordanceDock(this);
+    m_pConcordance->GetParallelPane()->SetMessageSink(m_pMessages);
     addDockWidget(Qt::BottomDockWidgetArea, m_pConcordance);
     m_pConcordance->setVisible(CProfile().GetProfileFlag(kSettingsSection, kConcordanceEntry));
     QAction* toggle = m_pConcordance->toggleViewAction();
@@ -169,6 +178,7 @@ void CMainFrame::OnCreateClient(const PanelFactory& makePanel) {
     services.searchFinished = [this] {
         if (m_pConcordance) m_pConcordance->OnSearchFinished();
     };
+    services.findParallels = [this](int record) { OnBookParallels(record); };
     services.ignorePunctuation = CProfile().GetProfileFlag(kSettingsSection, kIgnorePunctuationEntry);
     services.ignorePunctuationChanged = [](bool on) {
         CProfile().WriteProfileFlag(kSettingsSection, kIgnorePunctuationEntry, on);
@@ -192,7 +202,7 @@ void CMainFrame::CreateMenus() {
         connect(menu, &QMenu::aboutToShow, this, &CMainFrame::UpdateCommandUI);
     };
     addMenu("ファイル(&F)", {ID_PRINT_SETUP, ID_PRINT, 0, ID_FILE_EXPORT, 0, ID_APP_EXIT});
-    addMenu("編集(&E)", {ID_EDIT_COPY, ID_SELECT_ALL});
+    addMenu("編集(&E)", {ID_EDIT_COPY, ID_SELECT_ALL, 0, ID_PARALLEL_SEARCH});
     addMenu("表示(&V)", {ID_VIEW_TOOLBAR, ID_VIEW_STATUS_BAR, ID_VIEW_ALL, ID_VIEW_CONCORDANCE});
     addMenu("一覧", {ID_PREV_PAGE, ID_NEXT_PAGE, 0, ID_PREV_VOLUME, ID_NEXT_VOLUME, 0, ID_PREV_HIT, ID_NEXT_HIT});
     addMenu("ヘルプ(&H)", {ID_APP_ABOUT, ID_HELP_FILE});
@@ -214,6 +224,7 @@ void CMainFrame::UpdateCommandUI() {
     Enable(ID_EDIT_COPY, readerActive ? m_pBookView->CanCopyAll() : pageShown);
     Enable(ID_FILE_PRINT, readerActive);
     Enable(ID_FILE_EXPORT, m_pLeftForm->GetResearchSource() != nullptr);
+    Enable(ID_PARALLEL_SEARCH, pageShown && m_pLeftForm->GetResearchSource() != nullptr);
     for (auto step = m_Steps.cbegin(); step != m_Steps.cend(); ++step) Enable(step.key(), m_pLeftForm->CanStep(step.value()));
 }
 
@@ -265,10 +276,40 @@ void CMainFrame::OnFileExport() {
     const std::optional<CExportDialog::Choice> choice = m_pExportDialog->Ask(this);
     if (!choice) return;
     const CBusyCursor busy;
-    const std::string bytes = choice->listing == CExportDialog::Listing::kLines
-                                  ? CResultExport::Lines(m_pConcordance->AllLines(), choice->format)
-                                  : CResultExport::Entries(source->GetResults(), source->GetTotalHits(), choice->format);
+    std::string bytes;
+    switch (choice->listing) {
+    case CExportDialog::Listing::kResults:
+        bytes = CResultExport::Entries(source->GetResults(), source->GetTotalHits(), choice->format);
+        break;
+    case CExportDialog::Listing::kLines: bytes = CResultExport::Lines(m_pConcordance->AllLines(), choice->format); break;
+    case CExportDialog::Listing::kParallels: {
+        const CParallelPane* parallels = m_pConcordance->GetParallelPane();
+        bytes = CResultExport::Parallels(parallels->GetParallels(), parallels->IsBook(), choice->format);
+        break;
+    }
+    }
     if (!CResultExport::Write(choice->path, bytes)) m_pMessages->ShowMessage(QString::fromUtf8(kExportFailedMessage));
+}
+
+void CMainFrame::SetParallelRangeDialog(std::unique_ptr<CParallelRangeDialog> dialog) {
+    m_pParallelRangeDialog = std::move(dialog);
+}
+
+void CMainFrame::OnParallelSearch() {
+    CResearchSource* source = m_pLeftForm->GetResearchSource();
+    if (!source || m_pBookView->IsBlank()) return;
+    const QString selection = m_pBookView->textCursor().selectedText();
+    if (m_pConcordance->GetParallelPane()->SearchPassage(selection, source->GetShownPage()))
+        m_pConcordance->ShowParallels();
+}
+
+void CMainFrame::OnBookParallels(int record) {
+    CResearchSource* source = m_pLeftForm ? m_pLeftForm->GetResearchSource() : nullptr;
+    if (!source) return;
+    const std::optional<int> range = m_pParallelRangeDialog->Ask(this, source->GetTableOfContents(), record);
+    if (!range) return;
+    m_pConcordance->GetParallelPane()->SearchBook(record, *range);
+    m_pConcordance->ShowParallels();
 }
 
 void CMainFrame::OnViewAll() { m_wndSplitter->ToggleSide(0); }

@@ -3,7 +3,8 @@
 // splitter with the search panel (left) and the reader (right), and under
 // them the research dock while it is switched on. It owns the
 // command set (copy, select all, printing, full display, help, About, exit,
-// the page, volume and hit steps, the export of the results) and re-evaluates the commands' enable rules
+// the page, volume and hit steps, the export of the results, the search of
+// parallel passages) and re-evaluates the commands' enable rules
 // when a menu opens and whenever the program goes idle, so that menus and
 // toolbar buttons are never stale.
 #pragma once
@@ -22,6 +23,7 @@ class CBookView;
 class CConcordanceDock;
 class CExportDialog;
 class CMessageSink;
+class CParallelRangeDialog;
 class CSCrollToolBar;
 class ST_SplitterWnd;
 class QAction;
@@ -54,6 +56,8 @@ public:
     CConcordanceDock* GetConcordanceDock() const { return m_pConcordance; }
     // The dialog the export command asks (the program's save dialog until replaced).
     void SetExportDialog(std::unique_ptr<CExportDialog> dialog);
+    // The dialog a book's parallel search asks its range of (the program's until replaced).
+    void SetParallelRangeDialog(std::unique_ptr<CParallelRangeDialog> dialog);
     // The action of command id (commandids.h), or null.
     QAction* GetAction(int id) const { return m_Actions.value(id); }
     // The reader is the active pane (it had the focus last); else the search panel is.
@@ -67,8 +71,13 @@ public:
     void OnPrintSetup();
     void OnFilePrint();
     void OnFileSave();
-    // "検索結果の書き出し…": the results list or the concordance lines to a file.
+    // "検索結果の書き出し…": the results list, the concordance lines or the parallels to a file.
     void OnFileExport();
+    // "類似箇所を検索": the parallels of the reader's selection, or of the
+    // page shown when nothing is selected, in the research dock.
+    void OnParallelSearch();
+    // The tree's "類似箇所を検索…" on a book or volume: asks the range, then searches.
+    void OnBookParallels(int record);
     void OnViewAll();
     void OnHelpFile();
     void OnAppAbout();
@@ -98,6 +107,7 @@ private:
     CSCrollToolBar* m_wndToolBar = nullptr;
     CConcordanceDock* m_pConcordance = nullptr;
     std::unique_ptr<CExportDialog> m_pExportDialog;
+    std::unique_ptr<CParallelRangeDialog> m_pParallelRangeDialog;
     QMetaObject::Connection m_IdleConnection;   // the idle update of the enable rules
     QMetaObject::Connection m_DockSwitchConnection;  // remembers the dock switched on or off
 };

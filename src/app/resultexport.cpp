@@ -3,6 +3,7 @@
 #include <QSaveFile>
 
 #include "panel/model/listingrows.h"
+#include "panel/model/parallelrows.h"
 
 namespace {
 
@@ -26,6 +27,15 @@ std::string CResultExport::Lines(const std::vector<ConcordanceLine>& lines, CTab
     const CTableWriter writer(format);
     std::string bytes = Opening(format) + writer.FormatRow(CListingRows::LineColumns());
     for (const ConcordanceLine& line : lines) bytes += writer.FormatRow(CListingRows::LineRow(line));
+    return bytes;
+}
+
+std::string CResultExport::Parallels(const std::vector<ParallelPassage>& parallels, bool book,
+                                     CTableWriter::Format format) {
+    const CTableWriter writer(format);
+    std::string bytes = Opening(format) + writer.FormatRow(book ? CParallelRows::BookColumns() : CParallelRows::PassageColumns());
+    for (const ParallelPassage& parallel : parallels)
+        bytes += writer.FormatRow(book ? CParallelRows::BookRow(parallel) : CParallelRows::PassageRow(parallel));
     return bytes;
 }
 

@@ -1,6 +1,7 @@
-// CResultExport: the files the export command writes: the result entries or
-// the concordance lines as the command line lists them, a CSV file opening
-// with a UTF-8 byte order mark so spreadsheets read its CJK text as UTF-8.
+// CResultExport: the files the export command writes: the result entries,
+// the concordance lines or the parallel passages as the command line lists
+// them, a CSV file opening with a UTF-8 byte order mark so spreadsheets read
+// its CJK text as UTF-8.
 #pragma once
 
 #include <string>
@@ -9,6 +10,7 @@
 #include <QString>
 
 #include "panel/model/concordanceline.h"
+#include "panel/model/parallelpassage.h"
 #include "panel/model/searchnodetag.h"
 #include "panel/model/tablewriter.h"
 
@@ -21,6 +23,8 @@ public:
     // A CSV file opens with the column names, a TSV file with the totals line.
     static std::string Entries(const std::vector<SearchNodeTag>& entries, int totalHits, CTableWriter::Format format);
     static std::string Lines(const std::vector<ConcordanceLine>& lines, CTableWriter::Format format);
+    // A passage's parallels, or a book's (book: the book's stretch first in each row).
+    static std::string Parallels(const std::vector<ParallelPassage>& parallels, bool book, CTableWriter::Format format);
     // Replaces path's content with bytes; false when it cannot be written whole.
     static bool Write(const QString& path, const std::string& bytes);
 };

@@ -17,11 +17,11 @@ namespace artwork {
 namespace {
 
 constexpr int kButtonSize = 40;
-constexpr int kButtonCount = 11;
+constexpr int kButtonCount = 12;
 constexpr QRgb kMagenta = 0xFFFF00FF;
 // Where the toolbar places each button over the background: the first at 3,
 // each 7 pixels apart beyond its width, a separator adding 6.
-constexpr int kButtonX[kButtonCount] = {3, 50, 103, 156, 203, 250, 297, 350, 397, 450, 503};
+constexpr int kButtonX[kButtonCount] = {3, 50, 103, 156, 203, 250, 297, 350, 397, 450, 503, 550};
 constexpr int kButtonY = 4;
 
 struct Look {
@@ -218,6 +218,21 @@ void DrawConcordance(QPainter& p, const Look& look) {
     }
 }
 
+// Two sheets side by side with one stretch marked on each and the marks
+// joined: a passage and its parallel elsewhere.
+void DrawParallels(QPainter& p, const Look& look) {
+    const QRectF left(3.5, 5.5, 14, 29);
+    const QRectF right(22.5, 5.5, 14, 29);
+    DrawSheet(p, left, look, 3);
+    DrawSheet(p, right, look, 3);
+    p.setPen(Qt::NoPen);
+    p.setBrush(QColor(look.accent.red(), look.accent.green(), look.accent.blue(), 95));
+    p.drawRect(QRectF(left.left() + 1.5, 11, left.width() - 3, 9));
+    p.drawRect(QRectF(right.left() + 1.5, 18, right.width() - 3, 9));
+    p.setPen(QPen(look.accent, 2.4, Qt::SolidLine, Qt::RoundCap));
+    p.drawLine(QPointF(left.right() + 1, 15.5), QPointF(right.left() - 1, 22.5));
+}
+
 QImage DrawButton(int index, const Look& look) {
     const std::function<void(QPainter&, const Look&)> draw[kButtonCount] = {
         DrawSelectAll,
@@ -231,6 +246,7 @@ QImage DrawButton(int index, const Look& look) {
         [](QPainter& p, const Look& l) { DrawHit(p, l, false); },
         DrawAbout,
         DrawConcordance,
+        DrawParallels,
     };
     QImage image = NewCanvas(kButtonSize, kButtonSize);
     QPainter painter(&image);
