@@ -455,13 +455,14 @@ const std::vector<std::pair<std::string, std::string>> kEditionSource = {
      "前言\n"
      "---page--- 1a\n"
      "甲乙丙丁\u2028戊己（注\u2028文）庚\u2028人乃&KR0099;然\n"
-     "---page--- 1b\n"
+     "---page--- 1b <KR3a9999_SBCK_001-1b>\n"
      "---page--- 2a\n" +
          std::string("天地玄黃宇宙洪荒日月盈昃辰宿列張寒來暑往秋收冬藏閏餘成歲律呂調陽雲騰致雨露結爲霜金生麗水玉出崑岡") + "\n"},
 };
 
-// A leaf label lost or cut into pages, a blank leaf dropped, a line break or
-// a numbered character that takes a wrong position or shows as text would show here.
+// A leaf label or its location lost or cut into pages, a blank leaf dropped, a
+// line break or a numbered character that takes a wrong position or shows as
+// text would show here.
 TEST(EditionPages, KeepTheEditionsLeavesLinesAndNumberedCharacters) {
     CTempDir dir;
     WriteSourceFiles(dir.Path() / "source", kEditionSource);
@@ -472,7 +473,8 @@ TEST(EditionPages, KeepTheEditionsLeavesLinesAndNumberedCharacters) {
     CCollectionBuilder(options).Run();
     const std::vector<StoredPage> pages = ReadStoredPages(options.output);
     ASSERT_EQ(pages.size(), 4u);
-    const char* const labels[] = {"卷一<br>1", "卷一<br>2<br>1a", "卷一<br>3<br>1b", "卷一<br>4<br>2a"};
+    const char* const labels[] = {"卷一<br>1", "卷一<br>2<br>1a",
+                                  "卷一<br>3<br><span title=\"KR3a9999_SBCK_001-1b\">1b</span>", "卷一<br>4<br>2a"};
     for (size_t p = 0; p < pages.size(); ++p) EXPECT_EQ(pages[p].cells[1 - (p + 1) % 2], labels[p]) << p;
     EXPECT_EQ(pages[1].cells[0], "<p>甲乙丙丁<br>戊己<font size=-1 color=\"#993366\">注<br>文</font>庚<br>人乃"
                                  "<span title=\"KR0099\">〓</span>然</p>");

@@ -53,8 +53,10 @@ TEST(KanripoJuan, TurnsMarkupIntoTheBuildersSource) {
     const JuanCase cases[] = {
         {"pages, printed lines and paragraphs",
          "<pb:KR3a9999_SBCK_001-1a>¶\n子曰學而¶\n時習之\n不亦說乎¶\n\n有朋<pb:KR3a9999_SBCK_001-1b>¶\n自遠方來¶\n",
-         "---page--- 1a\n子曰學而⏎時習之不亦說乎\n有朋\n---page--- 1b\n自遠方來\n", {}},
-        {"text before the first page", "序文\n<pb:KR3a9999_SBCK_001-1a>¶\n正文\n", "序文\n---page--- 1a\n正文\n", {}},
+         "---page--- 1a <KR3a9999_SBCK_001-1a>\n子曰學而⏎時習之不亦說乎\n有朋\n---page--- 1b <KR3a9999_SBCK_001-1b>\n自遠方來\n",
+         {}},
+        {"text before the first page", "序文\n<pb:KR3a9999_SBCK_001-1a>¶\n正文\n",
+         "序文\n---page--- 1a <KR3a9999_SBCK_001-1a>\n正文\n", {}},
         {"headings, header and comment lines", "# SB1.png\n** 《乾第一》¶\n元亨¶\n#+PROPERTY: JUAN 1\n利貞\n",
          "# 《乾第一》\n元亨⏎利貞\n", {}},
         {"a note read column by column", "宰(中都/魯邑)制\n", "宰（中都魯邑）制\n", {}},
@@ -67,7 +69,7 @@ TEST(KanripoJuan, TurnsMarkupIntoTheBuildersSource) {
         {"unknown markup, reported once a kind", "甲<note>乙<note>丙\n<x:1>丁\n", "甲乙丙丁\n",
          {"KR3a9999_001.txt:1: markup <note", "KR3a9999_001.txt:2: markup <x"}},
         {"an unclosed note ends with its page", "甲(注文\n乙\n<pb:KR3a9999_SBCK_001-1b>丙(注\n",
-         "甲（注文乙）\n---page--- 1b\n丙（注）\n",
+         "甲（注文乙）\n---page--- 1b <KR3a9999_SBCK_001-1b>\n丙（注）\n",
          {"KR3a9999_001.txt:1: note not closed", "KR3a9999_001.txt:3: note not closed"}},
         {"lines that look like the builder's own", "---page--- 1a¶\n", "－－－page－－－ 1a\n", {}},
         {"a paragraph pieced together into a break line stays text", "-<x>--page--- 1a\n<x>#<x> 題\n\n", "－--page--- 1a＃題\n",
@@ -75,7 +77,10 @@ TEST(KanripoJuan, TurnsMarkupIntoTheBuildersSource) {
         {"bytes of a character split over two lines are dropped, not joined", "甲\xC2\n\xB6乙\n", "甲乙\n", {}},
         {"bytes of a character split by markup are dropped, not joined", "甲\xC2<md:x>\xB6乙(注\xC2/\xB6文)\n",
          "甲乙（注文）\n", {}},
-        {"a line end inside a page reference", "<pb:KR3a9999_SBCK_001-1a¶>甲\n", "---page--- 1a\n甲\n", {}},
+        {"a line end inside a page reference: the leaf without a location", "<pb:KR3a9999_SBCK_001-1a¶>甲\n",
+         "---page--- 1a\n甲\n", {}},
+        {"a reference the builder cannot take as a location", "<pb:KR3a9999_SBCK_001-1a b>甲\n", "---page--- 1a b\n甲\n",
+         {}},
         {"a file without text", "# -*- mode: mandoku-view -*-\n#+TITLE: 家語\n<pb:KR3a9999_SBCK_001-1a>¶\n\n", "", {}},
         {"a file of white space and markup", "#+TITLE: 家語\n<pb:KR3a9999_SBCK_001-1a>¶\n　\n \t　¶\n(　/ )<lb>\n", "",
          {"markup <lb"}},
@@ -110,21 +115,21 @@ TEST(KanripoJuan, ReadsEachEditionsOwnLinesAndPages) {
         {"a witness edition's lines",
          "WYG",
          "#+TITLE: 說苑\n\n<md:KR3a9999_SBCK_001-1a>¶甲乙¶丙\n丁(注/文)¶戊\n<pb:KR3a9999_WYG_001-1b>\n己¶庚\n",
-         "甲乙丙⏎丁（注文）戊\n---page--- 1b\n己庚\n"},
+         "甲乙丙⏎丁（注文）戊\n---page--- 1b <KR3a9999_WYG_001-1b>\n己庚\n"},
         {"a note over two of its lines", "WYG", "<pb:KR3a9999_WYG_001-1a><md:KR3a9999_SBCK_001-1a>甲(注¶\n文)乙\n",
-         "---page--- 1a\n甲（注⏎文）乙\n"},
+         "---page--- 1a <KR3a9999_WYG_001-1a>\n甲（注⏎文）乙\n"},
         {"the base edition's own milestones do not make it a witness", "SBCK",
-         "<pb:KR3a9999_SBCK_001-1a><md:KR3a9999_SBCK_001-1a>甲¶乙\n丙\n", "---page--- 1a\n甲⏎乙丙\n"},
+         "<pb:KR3a9999_SBCK_001-1a><md:KR3a9999_SBCK_001-1a>甲¶乙\n丙\n", "---page--- 1a <KR3a9999_SBCK_001-1a>\n甲⏎乙丙\n"},
         {"milestones without the edition's page breaks", "WYG", "<md:KR3a9999_SBCK_001-1a>甲¶乙\n丙\n", "甲⏎乙丙\n"},
         {"pages of the edition the header names", "tls",
          "#+PROPERTY: BASEEDITION SBCK\n<pb:KR3a9999_SBCK_000-1a>¶\n序¶\n<pb:KR3a9999_SBCK_000-1b>¶\n文\n",
-         "---page--- 1a\n序\n---page--- 1b\n文\n"},
+         "---page--- 1a <KR3a9999_SBCK_000-1a>\n序\n---page--- 1b <KR3a9999_SBCK_000-1b>\n文\n"},
         {"bytes of a character split by a witness's line end are dropped, not joined", "WYG",
-         "<pb:KR3a9999_WYG_001-1a><md:KR3a9999_SBCK_001-1a>甲\xC2¶\xB6乙\n", "---page--- 1a\n甲乙\n"},
+         "<pb:KR3a9999_WYG_001-1a><md:KR3a9999_SBCK_001-1a>甲\xC2¶\xB6乙\n", "---page--- 1a <KR3a9999_WYG_001-1a>\n甲乙\n"},
         {"a milestone without an edition makes no witness", "SBCK", "<pb:KR3a9999_SBCK_001-1a><md:x>甲¶乙\n",
-         "---page--- 1a\n甲⏎乙\n"},
+         "---page--- 1a <KR3a9999_SBCK_001-1a>\n甲⏎乙\n"},
         {"but the text's own when it has them", "tls",
-         "#+PROPERTY: BASEEDITION SBCK\n<pb:KR3a9999_SBCK_000-1a><pb:KR3a9999_tls_000-1a>¶\n序\n", "---page--- 1a\n序\n"},
+         "#+PROPERTY: BASEEDITION SBCK\n<pb:KR3a9999_SBCK_000-1a><pb:KR3a9999_tls_000-1a>¶\n序\n", "---page--- 1a <KR3a9999_tls_000-1a>\n序\n"},
     };
     for (const WitnessCase& c : cases) {
         CTempDir dir;
@@ -361,7 +366,7 @@ protected:
         s_dir = nullptr;
     }
 
-    // The printed pages of the juan files in order: each file's leaves.
+    // The printed pages of the juan files in order: each file's page references ("KR3a0001_SBCK_001-1a").
     static std::vector<std::vector<std::string>> Leaves() {
         std::vector<std::vector<std::string>> leaves;
         for (const char* id : {"KR1a0001", "KR3a0001"}) {
@@ -370,7 +375,7 @@ protected:
                 std::vector<std::string>& volume = leaves.emplace_back();
                 const std::string bytes = ReadFileBytes(file.path);
                 for (size_t at = bytes.find("<pb:"); at != std::string::npos; at = bytes.find("<pb:", at + 1))
-                    volume.push_back(bytes.substr(bytes.find('-', at) + 1, bytes.find('>', at) - bytes.find('-', at) - 1));
+                    volume.push_back(bytes.substr(at + 4, bytes.find('>', at) - at - 4));
             }
         }
         return leaves;
@@ -400,8 +405,12 @@ TEST_F(KanripoSamples, OnePagePerPageBreakWithItsLeaf) {
             ASSERT_LT(page, s_pages.size());
             const StoredPage& stored = s_pages[page];
             EXPECT_EQ(CFileList::PrintedPageOf(stored.recordName), std::optional<int>(int(printed))) << stored.recordName;
+            // The leaf shows in the margin, its reference as its title.
             const std::string& label = stored.cells[1 - CFileList::PageParity(stored.recordName)];
-            EXPECT_TRUE(label.ends_with("<br>" + std::to_string(printed) + "<br>" + volume[printed - 1]))
+            const std::string& reference = volume[printed - 1];
+            const std::string leaf = reference.substr(reference.rfind('-') + 1);
+            EXPECT_TRUE(label.ends_with("<br>" + std::to_string(printed) + "<br><span title=\"" + reference + "\">" +
+                                        leaf + "</span>"))
                 << stored.recordName << ": " << label;
         }
     }

@@ -165,8 +165,9 @@ TEST_F(KanripoRepository, EveryEditionBranchIsABook) {
     const std::string witness = ReadFileBytes(both / "01-子部/02-說苑（四庫全書・文淵閣）/02-卷一.txt");
     EXPECT_THAT(base, HasSubstr("晉平公問扵師曠"));
     EXPECT_THAT(master, HasSubstr("晉平公問於師曠"));
-    EXPECT_THAT(witness, HasSubstr("---page--- 1b\n齊宣王謂尹文曰人君之事何如尹文對曰人君之事\u2028無為而能容下"));
-    EXPECT_EQ(base.substr(0, base.find('\n')), "---page--- 1a");
+    EXPECT_THAT(witness,
+                HasSubstr("---page--- 1b <KR3a0007_WYG_001-1b>\n齊宣王謂尹文曰人君之事何如尹文對曰人君之事\u2028無為而能容下"));
+    EXPECT_EQ(base.substr(0, base.find('\n')), "---page--- 1a <KR3a0007_SBCK_001-1a>");
 }
 
 // A clone reads its checked-out files unless editions are asked for; then its
@@ -219,7 +220,7 @@ TEST(KanripoRepositoryNames, NothingARepositoryHoldsWritesOutsideTheOutput) {
     ASSERT_EQ(files.size(), 2u);
     for (const std::string& file : files)
         for (const auto& part : fs::path(file)) EXPECT_TRUE(part != ".." && part != ".") << file;
-    EXPECT_EQ(ReadFileBytes(dir.Path() / "out" / files[0]), "---page--- 1a\n甲\n");
+    EXPECT_EQ(ReadFileBytes(dir.Path() / "out" / files[0]), "---page--- 1a <KR3a9999_A_001-1a>\n甲\n");
     ASSERT_EQ(imported.notes.size(), 3u);
     EXPECT_THAT(imported.notes[0], HasSubstr("branch name \"a/b\" is not an edition's"));
     EXPECT_THAT(imported.notes[1], HasSubstr("branch name \"ev;il$x\" is not an edition's"));

@@ -121,6 +121,43 @@ TEST(VolumeReader, ReadsPageLabelsAndNumberedCharacters) {
     EXPECT_EQ(paragraph.runs[0].text, (std::u32string{U'注', kNumberedCharBase + 1}));
 }
 
+// A page's location after its label: taken only in brackets at the label's
+// end, and refused rather than written into the page when it is malformed.
+TEST(VolumeReader, ReadsPageLocations) {
+    struct Case {
+        std::string line;
+        bool taken;
+        std::string label;
+        std::string location;
+    };
+    const Case cases[] = {
+        {"---page--- 1a <KR3a0001_SBCK_001-1a>", true, "1a", "KR3a0001_SBCK_001-1a"},
+        {"---page---\t卷 上\t<T30n1579_p0517b06> ", true, "卷 上", "T30n1579_p0517b06"},
+        {"---page--- 1a <a b>", true, "1a <a b>", ""},  // no bracketed last word
+        {"---page--- 1a", true, "1a", ""},
+        {"---page--- 1a <" + std::string(64, 'x') + ">", true, "1a", std::string(64, 'x')},
+        {"---page--- 1a <" + std::string(65, 'x') + ">", false, "", ""},
+        {"---page--- 1a <>", false, "", ""},
+        {"---page--- 1a <KR3a\"1>", false, "", ""},
+        {"---page--- 1a <葉一>", false, "", ""},
+        {"---page--- <KR3a0001_SBCK_001-1a>", false, "", ""},  // a location needs a label
+        {"---page--- " + std::string(33, 'a') + " <x>", false, "", ""},
+    };
+    for (const Case& c : cases) {
+        Paragraph paragraph;
+        std::u32string label = U"stale";
+        std::string location = "stale";
+        if (!c.taken) {
+            EXPECT_THROW(CVolumeReader::ParseLine(U32(c.line), paragraph, &label, &location), CBuildError) << c.line;
+            continue;
+        }
+        ASSERT_EQ(CVolumeReader::ParseLine(U32(c.line), paragraph, &label, &location), CVolumeReader::Item::kPageBreak)
+            << c.line;
+        EXPECT_EQ(Utf8(label), c.label) << c.line;
+        EXPECT_EQ(location, c.location) << c.line;
+    }
+}
+
 // A label too long for the margin or holding a control character is refused
 // rather than mis-shown.
 TEST(VolumeReader, RefusesBadLabels) {

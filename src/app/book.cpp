@@ -6,10 +6,13 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QFont>
+#include <QLibraryInfo>
+#include <QLocale>
 #include <QProcess>
 #include <QScreen>
 #include <QStyleFactory>
 #include <QTimer>
+#include <QTranslator>
 
 #include "app/mainfrm.h"
 #include "app/splash.h"
@@ -18,11 +21,15 @@ namespace {
 
 constexpr const char* kTempTemplate = "quorel-XXXXXX";
 
+// The window's look: the Fusion style, a Japanese face with the Hanazono faces
+// for the characters of CJK Extension B and beyond, and Qt's own dialogs (file,
+// page setup, print preview) in Japanese from Debian's qt6-translations-l10n.
 void ApplyLook() {
     if (QStyle* fusion = QStyleFactory::create(QStringLiteral("Fusion"))) QApplication::setStyle(fusion);
     QFont font = QApplication::font();
-    font.setFamilies({QStringLiteral("Noto Sans CJK JP"), font.family()});
+    font.setFamilies({QStringLiteral("Noto Sans CJK JP"), QStringLiteral("HanaMinA"), QStringLiteral("HanaMinB"), font.family()});
     QApplication::setFont(font);
+    CBookApp::LoadJapaneseTranslations();
 }
 
 // Ends the run on the first turn of the event loop after the watched
@@ -47,6 +54,20 @@ CBookApp::CBookApp() : m_TempFolder(QDir(QDir::tempPath()).filePath(QString::fro
 CBookApp::~CBookApp() = default;
 
 QString CBookApp::ProgramFolder() { return QCoreApplication::applicationDirPath(); }
+
+bool CBookApp::LoadJapaneseTranslations() {
+    static QTranslator* translator = nullptr;
+    if (translator) return true;
+    auto* loaded = new QTranslator(qApp);
+    if (!loaded->load(QLocale(QLocale::Japanese, QLocale::Japan), QStringLiteral("qtbase"), QStringLiteral("_"),
+                      QLibraryInfo::path(QLibraryInfo::TranslationsPath))) {
+        delete loaded;
+        return false;
+    }
+    QCoreApplication::installTranslator(loaded);
+    translator = loaded;
+    return true;
+}
 
 bool CBookApp::StartCompanion(const QString& folder) {
 #ifdef Q_OS_WIN

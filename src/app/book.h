@@ -29,6 +29,10 @@ public:
 
     // The folder of the running executable.
     static QString ProgramFolder();
+    // Qt's own texts (file, page setup and print dialogs) in Japanese, from
+    // Debian's qt6-translations-l10n; false, leaving them in English, when
+    // they are not installed.
+    static bool LoadJapaneseTranslations();
     // Starts the companion program "end" (with the platform's executable
     // suffix) of folder, detached; false, silently, when there is none.
     static bool StartCompanion(const QString& folder);

@@ -69,7 +69,7 @@ CConcordanceDock::CConcordanceDock(QWidget* parent) : QDockWidget(Text("用例�
     setFeatures(QDockWidget::DockWidgetClosable);
     QFont font = this->font();
     font.setFamilies({QStringLiteral("Noto Sans CJK JP"), QStringLiteral("IPAexGothic"), QStringLiteral("IPAGothic"),
-                      QStringLiteral("sans-serif")});
+                      QStringLiteral("HanaMinA"), QStringLiteral("HanaMinB"), QStringLiteral("sans-serif")});
     font.setPointSize(kPointSize);
     setFont(font);
     m_Tabs = new QTabWidget(this);

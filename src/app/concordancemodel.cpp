@@ -101,6 +101,20 @@ QVariant CConcordanceModel::data(const QModelIndex& index, int role) const {
             index.column() == kLeft || index.column() == kPage ? Qt::AlignRight : Qt::AlignLeft;
         return QVariant::fromValue(horizontal | Qt::AlignVCenter);
     }
+    if (role == Qt::ToolTipRole) {
+        // A name or context the column cuts shows whole; the page shows its leaf.
+        switch (index.column()) {
+        case kPage:
+            return line.leaf.empty() ? QVariant(QStringLiteral("%1頁").arg(line.pageInVolume))
+                                     : QVariant(QStringLiteral("%1頁（%2）").arg(line.pageInVolume).arg(QString::fromStdU16String(line.leaf)));
+        case kLeft:
+        case kMatch:
+        case kRight:
+            return QString::fromStdU32String(line.left + line.match + line.right);
+        default: break;
+        }
+        role = Qt::DisplayRole;
+    }
     if (role != Qt::DisplayRole) return {};
     switch (index.column()) {
     case kBook: return QString::fromStdU16String(line.bookName);

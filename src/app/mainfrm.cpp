@@ -1,5 +1,7 @@
 #include "app/mainfrm.h"
 
+#include <algorithm>
+
 #include <QAbstractEventDispatcher>
 #include <QAction>
 #include <QApplication>
@@ -10,10 +12,13 @@
 #include <QIcon>
 #include <QMenu>
 #include <QMenuBar>
+#include <QTimer>
 #include <QUrl>
 
 #include "app/aboutdlg.h"
+#include "app/bookmarkstore.h"
 #include "app/bookview.h"
+#include "app/characterdock.h"
 #include "app/commandids.h"
 #include "app/concordancedock.h"
 #include "app/exportdialog.h"
@@ -26,6 +31,8 @@
 #include "app/st_splitterwnd.h"
 #include "panel/busycursor.h"
 #include "panel/messagesink.h"
+#include "panel/model/pagelocator.h"
+#include "panel/readingsource.h"
 #include "panel/researchsource.h"
 
 namespace {
@@ -45,15 +52,19 @@ struct ReadingCommand {
     CReadingState::Step step;
     const char* text;
     const char* toolTip;
+    QKeyCombination keys;
 };
 
+// The page and volume steps take Ctrl+Page Up/Down and Ctrl+Shift+Page Up/Down
+// anywhere in the window (Page Up/Down at the start or end of the reader turn
+// the page too); the hit steps F3 and Alt+F3.
 constexpr ReadingCommand kReadingCommands[] = {
-    {ID_PREV_PAGE, CReadingState::Step::kPrevPage, "上の頁へ(&P)", "上の頁"},
-    {ID_NEXT_PAGE, CReadingState::Step::kNextPage, "次の頁へ(&N)", "次の頁"},
-    {ID_PREV_VOLUME, CReadingState::Step::kPrevVolume, "上の巻へ", "上の巻へ"},
-    {ID_NEXT_VOLUME, CReadingState::Step::kNextVolume, "次の巻へ", "次の巻へ"},
-    {ID_PREV_HIT, CReadingState::Step::kPrevHit, "上の検索結果", "上の検索結果"},
-    {ID_NEXT_HIT, CReadingState::Step::kNextHit, "次の検索結果", "次の検索結果"},
+    {ID_PREV_PAGE, CReadingState::Step::kPrevPage, "上の頁へ(&P)", "上の頁", Qt::CTRL | Qt::Key_PageUp},
+    {ID_NEXT_PAGE, CReadingState::Step::kNextPage, "次の頁へ(&N)", "次の頁", Qt::CTRL | Qt::Key_PageDown},
+    {ID_PREV_VOLUME, CReadingState::Step::kPrevVolume, "上の巻へ", "上の巻へ", Qt::CTRL | Qt::SHIFT | Qt::Key_PageUp},
+    {ID_NEXT_VOLUME, CReadingState::Step::kNextVolume, "次の巻へ", "次の巻へ", Qt::CTRL | Qt::SHIFT | Qt::Key_PageDown},
+    {ID_PREV_HIT, CReadingState::Step::kPrevHit, "上の検索結果", "上の検索結果", Qt::ALT | Qt::Key_F3},
+    {ID_NEXT_HIT, CReadingState::Step::kNextHit, "次の検索結果", "次の検索結果", QKeyCombination(Qt::Key_F3)},
 };
 
 }  // namespace
@@ -69,10 +80,13 @@ CMainFrame::CMainFrame(const CFrameOptions& options, CMessageSink* messages, Pan
     setWindowTitle(QString::fromLatin1(kCaption));
     setWindowIcon(QIcon(QString::fromLatin1(kIconPath)));
     CreateActions();
+    CreateReadingActions();
     CreateConcordanceDock();
     CreateToolBar();
     OnCreateClient(makePanel);
+    CreateCharacterDock();
     CreateMenus();
+    ConnectReader();
 
     m_pBookView->AddContextAction(m_Actions.value(ID_PARALLEL_SEARCH));
     m_pBookView->Navigate2(QString::fromLatin1(CBookView::kBlankLocation));
@@ -91,12 +105,39 @@ CMainFrame::CMainFrame(const CFrameOptions& options, CMessageSink* messages, Pan
 // commands any more.
 CMainFrame::~CMainFrame() {
     disconnect(m_IdleConnection);
-    disconnect(m_DockSwitchConnection);  // the window going hides the dock; it stays switched on
+    disconnect(m_DockSwitchConnection);  // the window going hides the docks; they stay switched on
+    disconnect(m_CharacterSwitchConnection);
     m_pConcordance->SetSource(nullptr);
     m_pLeftForm = nullptr;
     m_pBookView = nullptr;
     m_wndToolBar->SetReadingState(nullptr);
     delete m_wndSplitter;
+}
+
+void CMainFrame::closeEvent(QCloseEvent* event) {
+    disconnect(m_DockSwitchConnection);
+    disconnect(m_CharacterSwitchConnection);
+    QMainWindow::closeEvent(event);
+}
+
+void CMainFrame::resizeEvent(QResizeEvent* event) {
+    QMainWindow::resizeEvent(event);
+    FitResearchDock();
+}
+
+void CMainFrame::showEvent(QShowEvent* event) {
+    QMainWindow::showEvent(event);
+    QTimer::singleShot(0, this, &CMainFrame::FitResearchDock);  // once the window has its size
+}
+
+// A quarter of the window, between kMin and kMax pixels, the first time the
+// dock shows in a window of its final size.
+void CMainFrame::FitResearchDock() {
+    constexpr int kMinDockHeight = 140;
+    constexpr int kMaxDockHeight = 260;
+    if (m_bResearchDockFitted || !m_pConcordance || !m_pConcordance->isVisible() || !isVisible()) return;
+    m_bResearchDockFitted = true;
+    resizeDocks({m_pConcordance}, {std::clamp(height() / 4, kMinDockHeight, kMaxDockHeight)}, Qt::Vertical);
 }
 
 QAction* CMainFrame::AddCommand(int id, const char* text, const char* toolTip, void (CMainFrame::*handler)()) {
@@ -111,7 +152,9 @@ QAction* CMainFrame::AddCommand(int id, const char* text, const char* toolTip, v
 
 void CMainFrame::CreateActions() {
     AddCommand(ID_PRINT_SETUP, "印刷設定(&S)", nullptr, &CMainFrame::OnPrintSetup);
+    AddCommand(ID_PRINT_PREVIEW, "印刷プレビュー(&V)", nullptr, &CMainFrame::OnPrintPreview);
     AddCommand(ID_PRINT, "印刷(&P)", "印刷", &CMainFrame::OnPrint);
+    AddCommand(ID_FILE_PDF, "PDFに出力(&D)…", nullptr, &CMainFrame::OnFilePdf);
     AddCommand(ID_APP_EXIT, "終了(&X)", nullptr, nullptr);
     connect(m_Actions.value(ID_APP_EXIT), &QAction::triggered, this, &QWidget::close);
     AddCommand(ID_EDIT_COPY, "コピー(&C)", "コピー", &CMainFrame::OnEditCopy)
@@ -121,12 +164,11 @@ void CMainFrame::CreateActions() {
     AddCommand(ID_VIEW_ALL, "全表示(&p)", nullptr, &CMainFrame::OnViewAll);
     for (const ReadingCommand& command : kReadingCommands) {
         QAction* action = AddCommand(command.id, command.text, command.toolTip, nullptr);
+        action->setShortcut(QKeySequence(command.keys));
         const CReadingState::Step step = command.step;
         connect(action, &QAction::triggered, this, [this, step] { RunReadingStep(step); });
         m_Steps.insert(command.id, step);
     }
-    m_Actions.value(ID_PREV_HIT)->setShortcut(QKeySequence(Qt::ALT | Qt::Key_F3));
-    m_Actions.value(ID_NEXT_HIT)->setShortcut(QKeySequence(Qt::Key_F3));
     AddCommand(ID_APP_ABOUT, "バージョン(&A)...", "情報", &CMainFrame::OnAppAbout);
     AddCommand(ID_HELP_FILE, "ヘルプ", nullptr, &CMainFrame::OnHelpFile);
     AddCommand(ID_FILE_PRINT, "印刷...", nullptr, &CMainFrame::OnFilePrint)->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_P));
@@ -150,6 +192,9 @@ void CMainFrame::CreateConcordanceDock() {
     toggle->setObjectName(QStringLiteral("command%1").arg(ID_VIEW_CONCORDANCE));
     m_DockSwitchConnection = connect(toggle, &QAction::toggled, this, [](bool on) {
         CProfile().WriteProfileFlag(kSettingsSection, kConcordanceEntry, on);
+    });
+    connect(m_pConcordance, &QDockWidget::visibilityChanged, this, [this](bool visible) {
+        if (visible) QTimer::singleShot(0, this, &CMainFrame::FitResearchDock);  // once the dock is placed
     });
     m_Actions.insert(ID_VIEW_CONCORDANCE, toggle);
 }
@@ -201,10 +246,13 @@ void CMainFrame::CreateMenus() {
         }
         connect(menu, &QMenu::aboutToShow, this, &CMainFrame::UpdateCommandUI);
     };
-    addMenu("ファイル(&F)", {ID_PRINT_SETUP, ID_PRINT, 0, ID_FILE_EXPORT, 0, ID_APP_EXIT});
-    addMenu("編集(&E)", {ID_EDIT_COPY, ID_SELECT_ALL, 0, ID_PARALLEL_SEARCH});
-    addMenu("表示(&V)", {ID_VIEW_TOOLBAR, ID_VIEW_STATUS_BAR, ID_VIEW_ALL, ID_VIEW_CONCORDANCE});
-    addMenu("一覧", {ID_PREV_PAGE, ID_NEXT_PAGE, 0, ID_PREV_VOLUME, ID_NEXT_VOLUME, 0, ID_PREV_HIT, ID_NEXT_HIT});
+    addMenu("ファイル(&F)", {ID_PRINT_SETUP, ID_PRINT_PREVIEW, ID_PRINT, ID_FILE_PDF, 0, ID_FILE_EXPORT, 0, ID_APP_EXIT});
+    addMenu("編集(&E)", {ID_EDIT_COPY, ID_COPY_CITATION, ID_SELECT_ALL, 0, ID_PARALLEL_SEARCH, 0, ID_SETTINGS});
+    addMenu("表示(&V)", {ID_VIEW_TOOLBAR, ID_VIEW_STATUS_BAR, ID_VIEW_ALL, ID_VIEW_CONCORDANCE, ID_VIEW_CHARACTER, 0,
+                         ID_ZOOM_IN, ID_ZOOM_OUT, ID_ZOOM_RESET});
+    addMenu("一覧", {ID_GOTO, 0, ID_PREV_PAGE, ID_NEXT_PAGE, 0, ID_PREV_VOLUME, ID_NEXT_VOLUME, 0, ID_PREV_HIT, ID_NEXT_HIT, 0,
+                    ID_HISTORY_BACK, ID_HISTORY_FORWARD});
+    addMenu("しおり(&B)", {ID_BOOKMARK_ADD, ID_BOOKMARK_LIST});
     addMenu("ヘルプ(&H)", {ID_APP_ABOUT, ID_HELP_FILE});
 }
 
@@ -226,6 +274,7 @@ void CMainFrame::UpdateCommandUI() {
     Enable(ID_FILE_EXPORT, m_pLeftForm->GetResearchSource() != nullptr);
     Enable(ID_PARALLEL_SEARCH, pageShown && m_pLeftForm->GetResearchSource() != nullptr);
     for (auto step = m_Steps.cbegin(); step != m_Steps.cend(); ++step) Enable(step.key(), m_pLeftForm->CanStep(step.value()));
+    UpdateReadingCommands();
 }
 
 void CMainFrame::RunReadingStep(CReadingState::Step step) {
@@ -279,7 +328,11 @@ void CMainFrame::OnFileExport() {
     std::string bytes;
     switch (choice->listing) {
     case CExportDialog::Listing::kResults:
-        bytes = CResultExport::Entries(source->GetResults(), source->GetTotalHits(), choice->format);
+        bytes = CResultExport::Entries(source->GetResults(), source->GetTotalHits(), choice->format, [this](int page) {
+            CReadingSource* reading = ReadingSource();
+            CPageLocator* pages = reading ? reading->GetPageLocator() : nullptr;
+            return pages ? pages->MarginOf(page).leaf : std::u16string();
+        });
         break;
     case CExportDialog::Listing::kLines: bytes = CResultExport::Lines(m_pConcordance->AllLines(), choice->format); break;
     case CExportDialog::Listing::kParallels: {

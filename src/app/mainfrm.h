@@ -1,26 +1,36 @@
 // CMainFrame: the program's single top-level window. From top to bottom it
 // holds the menus, the toolbar with the page slider and page edit, and the
 // splitter with the search panel (left) and the reader (right), and under
-// them the research dock while it is switched on. It owns the
-// command set (copy, select all, printing, full display, help, About, exit,
-// the page, volume and hit steps, the export of the results, the search of
-// parallel passages) and re-evaluates the commands' enable rules
+// them the research dock while it is switched on; "文字情報" docks at the
+// right. It owns the command set (copy, select all, printing, full display,
+// help, About, exit, the page, volume and hit steps, the export of the
+// results, the search of parallel passages, and the reading aids of
+// mainfrmreading.cpp: copy with citation, go-to, bookmarks, back and forward,
+// zoom, PDF and the settings) and re-evaluates the commands' enable rules
 // when a menu opens and whenever the program goes idle, so that menus and
 // toolbar buttons are never stale.
 #pragma once
 
 #include <functional>
 #include <memory>
+#include <optional>
 
 #include <QHash>
 #include <QMainWindow>
 #include <QMetaObject>
 
+#include "panel/model/citation.h"
 #include "panel/readingstate.h"
 #include "panel/searchpanel.h"
 
 class CBookView;
+class CBookmarkListDlg;
+class CBookmarkStore;
+class CCharacterDock;
+class CCharacterTable;
 class CConcordanceDock;
+class CGoToDlg;
+class CReadingSource;
 class CExportDialog;
 class CMessageSink;
 class CParallelRangeDialog;
@@ -54,10 +64,21 @@ public:
     CSCrollToolBar* GetToolBar() const { return m_wndToolBar; }
     ST_SplitterWnd* GetSplitter() const { return m_wndSplitter; }
     CConcordanceDock* GetConcordanceDock() const { return m_pConcordance; }
+    CCharacterDock* GetCharacterDock() const { return m_pCharacterDock; }
+    // The go-to box and the bookmark list; null until first opened.
+    CGoToDlg* GetGoToDialog() const { return m_pGoToDlg; }
+    CBookmarkListDlg* GetBookmarkList() const { return m_pBookmarkList; }
     // The dialog the export command asks (the program's save dialog until replaced).
     void SetExportDialog(std::unique_ptr<CExportDialog> dialog);
     // The dialog a book's parallel search asks its range of (the program's until replaced).
     void SetParallelRangeDialog(std::unique_ptr<CParallelRangeDialog> dialog);
+    // Where the frame asks for a file to write (title, filter; empty: cancelled)
+    // and for a short text (title, label, text; none: cancelled); the
+    // program's dialogs until replaced.
+    using SavePathAsker = std::function<QString(const QString&, const QString&)>;
+    using TextAsker = std::function<std::optional<QString>(const QString&, const QString&, const QString&)>;
+    void SetSavePathAsker(SavePathAsker ask) { m_AskSavePath = std::move(ask); }
+    void SetTextAsker(TextAsker ask) { m_AskText = std::move(ask); }
     // The action of command id (commandids.h), or null.
     QAction* GetAction(int id) const { return m_Actions.value(id); }
     // The reader is the active pane (it had the focus last); else the search panel is.
@@ -86,6 +107,34 @@ public:
     void OnNextPane();
     void OnPrevPane();
 
+    // The reading aids (mainfrmreading.cpp).
+    // "引用付きでコピー": the selection and its citation on the clipboard.
+    void OnCopyWithCitation();
+    // "移動": the go-to box.
+    void OnGoTo();
+    void OnAddBookmark();
+    void OnBookmarkList();
+    void OnHistoryBack();
+    void OnHistoryForward();
+    void OnZoomIn();
+    void OnZoomOut();
+    void OnZoomReset();
+    // "PDFに出力": the page shown to a PDF file.
+    void OnFilePdf();
+    void OnPrintPreview();
+    void OnSettings();
+    // The citation style chosen in the settings.
+    CCitation::Style GetCitationStyle() const;
+    // The character table, read on first use.
+    const CCharacterTable& Characters();
+protected:
+    // The window going hides its docks; from then on no dock is switched off by the user.
+    void closeEvent(QCloseEvent* event) override;
+    // The research dock takes a share of the window's height that leaves the
+    // results list rows to show, however small the window.
+    void resizeEvent(QResizeEvent* event) override;
+    void showEvent(QShowEvent* event) override;
+
 private:
     void CreateActions();
     void CreateToolBar();
@@ -93,6 +142,15 @@ private:
     void CyclePane(int direction);
     void OnCreateClient(const PanelFactory& makePanel);
     void CreateMenus();
+    void CreateReadingActions();
+    void CreateCharacterDock();
+    void ConnectReader();
+    void UpdateReadingCommands();
+    CReadingSource* ReadingSource() const;
+    CBookmarkStore* Bookmarks();
+    QString CharacterTip(char32_t character);
+    void OnPageTurn(int direction);
+    void FitResearchDock();
     QAction* AddCommand(int id, const char* text, const char* toolTip, void (CMainFrame::*handler)());
     void RunReadingStep(CReadingState::Step step);
     void Enable(int id, bool enabled);
@@ -106,8 +164,17 @@ private:
     CSearchPanel* m_pLeftForm = nullptr;        // pane 0
     CSCrollToolBar* m_wndToolBar = nullptr;
     CConcordanceDock* m_pConcordance = nullptr;
+    CCharacterDock* m_pCharacterDock = nullptr;
+    CGoToDlg* m_pGoToDlg = nullptr;
+    CBookmarkListDlg* m_pBookmarkList = nullptr;
+    std::unique_ptr<CBookmarkStore> m_pBookmarks;    // of the open collection, read on first use
+    std::unique_ptr<CCharacterTable> m_pCharacters;  // read on first use
+    SavePathAsker m_AskSavePath;
+    TextAsker m_AskText;
     std::unique_ptr<CExportDialog> m_pExportDialog;
     std::unique_ptr<CParallelRangeDialog> m_pParallelRangeDialog;
     QMetaObject::Connection m_IdleConnection;   // the idle update of the enable rules
     QMetaObject::Connection m_DockSwitchConnection;  // remembers the dock switched on or off
+    QMetaObject::Connection m_CharacterSwitchConnection;  // the same for "文字情報"
+    bool m_bResearchDockFitted = false;  // the dock took its first height; later the user's stays
 };

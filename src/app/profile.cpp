@@ -19,3 +19,22 @@ void CProfile::WriteProfileString(const QString& section, const QString& entry, 
     m_Settings.setValue(section + QLatin1Char('/') + entry, value);
     m_Settings.sync();
 }
+
+QStringList CProfile::GetProfileList(const QString& section, const QString& entry) const {
+    return m_Settings.value(section + QLatin1Char('/') + entry).toStringList();
+}
+
+void CProfile::WriteProfileList(const QString& section, const QString& entry, const QStringList& values) {
+    m_Settings.setValue(section + QLatin1Char('/') + entry, values);
+    m_Settings.sync();
+}
+
+int CProfile::GetProfileInt(const char* section, const char* entry, int defaultValue) const {
+    bool ok = false;
+    const int value = GetProfileString(QString::fromLatin1(section), QString::fromLatin1(entry), QString()).toInt(&ok);
+    return ok ? value : defaultValue;
+}
+
+void CProfile::WriteProfileInt(const char* section, const char* entry, int value) {
+    WriteProfileString(QString::fromLatin1(section), QString::fromLatin1(entry), QString::number(value));
+}

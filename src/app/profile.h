@@ -1,10 +1,12 @@
 // CProfile: the user's settings of the reader window, kept per user under the
 // organisation "Local AppWizard-Generated Applications" and the application
-// "Quorel". Values are strings in sections, as the splitter layout needs.
+// "Quorel". Values are strings in sections, as the splitter layout needs;
+// switches, numbers and lists of strings are kept in the same way.
 #pragma once
 
 #include <QSettings>
 #include <QString>
+#include <QStringList>
 
 class CProfile {
 public:
@@ -18,6 +20,12 @@ public:
     // A switch kept as "1" (on) or "0"; off when it was never written.
     bool GetProfileFlag(const char* section, const char* entry) const;
     void WriteProfileFlag(const char* section, const char* entry, bool on);
+    // A list of strings (the bookmarks of a collection); empty when never written.
+    QStringList GetProfileList(const QString& section, const QString& entry) const;
+    void WriteProfileList(const QString& section, const QString& entry, const QStringList& values);
+    // A number; defaultValue when never written or not a number.
+    int GetProfileInt(const char* section, const char* entry, int defaultValue) const;
+    void WriteProfileInt(const char* section, const char* entry, int value);
 
 private:
     QSettings m_Settings;

@@ -14,19 +14,22 @@ std::string Opening(CTableWriter::Format format) {
 }  // namespace
 
 std::string CResultExport::Entries(const std::vector<SearchNodeTag>& entries, int totalHits,
-                                   CTableWriter::Format format) {
+                                   CTableWriter::Format format, const LeafOf& leafOf) {
     const CTableWriter writer(format);
     std::string bytes = Opening(format);
-    bytes += format == CTableWriter::Format::kCsv ? writer.FormatRow(CListingRows::EntryColumns())
+    bytes += format == CTableWriter::Format::kCsv ? writer.FormatRow(CListingRows::EntryColumns(true))
                                                   : CListingRows::TotalsLine(entries.size(), totalHits);
-    for (const SearchNodeTag& entry : entries) bytes += writer.FormatRow(CListingRows::EntryRow(entry));
+    for (const SearchNodeTag& entry : entries) {
+        const std::u16string leaf = leafOf ? leafOf(entry.page) : std::u16string();
+        bytes += writer.FormatRow(CListingRows::EntryRow(entry, &leaf));
+    }
     return bytes;
 }
 
 std::string CResultExport::Lines(const std::vector<ConcordanceLine>& lines, CTableWriter::Format format) {
     const CTableWriter writer(format);
-    std::string bytes = Opening(format) + writer.FormatRow(CListingRows::LineColumns());
-    for (const ConcordanceLine& line : lines) bytes += writer.FormatRow(CListingRows::LineRow(line));
+    std::string bytes = Opening(format) + writer.FormatRow(CListingRows::LineColumns(true));
+    for (const ConcordanceLine& line : lines) bytes += writer.FormatRow(CListingRows::LineRow(line, true));
     return bytes;
 }
 

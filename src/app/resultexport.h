@@ -1,9 +1,11 @@
-// CResultExport: the files the export command writes: the result entries,
-// the concordance lines or the parallel passages as the command line lists
-// them, a CSV file opening with a UTF-8 byte order mark so spreadsheets read
-// its CJK text as UTF-8.
+// CResultExport: the files the export command writes: the result entries or
+// the concordance lines as the command line lists them with --leaf (each
+// page's leaf beside its printed page), or the parallel passages as
+// quorel-cli parallels lists them; a CSV file opens with a UTF-8 byte order
+// mark so spreadsheets read its CJK text as UTF-8.
 #pragma once
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -20,8 +22,12 @@ public:
 
     CResultExport() = delete;
 
+    // The leaf of a page of the store ("1a"; empty where it shows none).
+    using LeafOf = std::function<std::u16string(int page)>;
+
     // A CSV file opens with the column names, a TSV file with the totals line.
-    static std::string Entries(const std::vector<SearchNodeTag>& entries, int totalHits, CTableWriter::Format format);
+    static std::string Entries(const std::vector<SearchNodeTag>& entries, int totalHits, CTableWriter::Format format,
+                               const LeafOf& leafOf);
     static std::string Lines(const std::vector<ConcordanceLine>& lines, CTableWriter::Format format);
     // A passage's parallels, or a book's (book: the book's stretch first in each row).
     static std::string Parallels(const std::vector<ParallelPassage>& parallels, bool book, CTableWriter::Format format);

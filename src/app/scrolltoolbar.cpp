@@ -1,6 +1,9 @@
 #include "app/scrolltoolbar.h"
 
+#include <algorithm>
+
 #include <QAction>
+#include <QStyle>
 
 #include "app/commandids.h"
 
@@ -12,6 +15,7 @@ constexpr int kToolbarItems[] = {
     ID_PRINT, 0,
     ID_PREV_VOLUME, ID_PREV_PAGE, ID_NEXT_PAGE, ID_NEXT_VOLUME, 0,
     ID_PREV_HIT, ID_NEXT_HIT, 0,
+    ID_HISTORY_BACK, ID_HISTORY_FORWARD, 0,
     ID_APP_ABOUT, 0,
     ID_VIEW_CONCORDANCE, ID_PARALLEL_SEARCH, 0,
     ID_PAGE_SLIDER, ID_PAGE_EDIT,
@@ -65,6 +69,22 @@ CSCrollToolBar::CSCrollToolBar(const QHash<int, QAction*>& commands, QWidget* pa
     LoadTrueColorToolBar(kImageCount, kMaskColor, QStringLiteral(":/res/toolbar_normal.png"),
                          QStringLiteral(":/res/toolbar_disabled.png"), QStringLiteral(":/res/toolbar_hot.png"));
     connect(m_wndSlider, &CXSliderCtrl::ScrollEnded, this, &CSCrollToolBar::OnHScroll);
+}
+
+// The slider gives up width first, so that the page box stays in sight on a
+// narrow window.
+void CSCrollToolBar::resizeEvent(QResizeEvent* event) {
+    CXToolBar::resizeEvent(event);
+    FitSlider();
+}
+
+void CSCrollToolBar::FitSlider() {
+    if (!m_wndSlider || orientation() != Qt::Horizontal) return;
+    // What the bar needs besides the slider, as its own layout counts it, and
+    // room for the layout's rounding before it moves the last item out of sight.
+    const int others = sizeHint().width() - m_wndSlider->width() + 2 * style()->pixelMetric(QStyle::PM_ToolBarExtensionExtent);
+    const int width = std::clamp(this->width() - others, kMinSliderWidth, kSliderWidth);
+    if (m_wndSlider->width() != width) m_wndSlider->setFixedWidth(width);
 }
 
 void CSCrollToolBar::OnHScroll(int position) {

@@ -1,5 +1,6 @@
 // CSCrollToolBar: the main frame's toolbar: the command buttons, then at its
-// right end the page slider and the read-only page edit. It implements the
+// right end the page slider and the read-only page edit; on a narrow window
+// the slider shortens so that the page edit stays in sight. It implements the
 // page controls the search panel writes, and hands the slider's end of a
 // scroll to the panel's reading state (m_pLeftForm, set by the frame).
 #pragma once
@@ -18,8 +19,9 @@ class CSCrollToolBar : public CXToolBar, public CPageControls {
     Q_OBJECT
 
 public:
-    static constexpr int kImageCount = 12;
+    static constexpr int kImageCount = 14;
     static constexpr int kSliderWidth = 300;
+    static constexpr int kMinSliderWidth = 100;  // on a narrow window
     static constexpr int kEditWidth = 100;
 
     // commands maps the command ids of the buttons to the frame's actions; the
@@ -37,8 +39,12 @@ public:
     CXSliderCtrl* GetSlider() const { return m_wndSlider; }
     CXEdit* GetEdit() const { return m_wndEdit; }
 
+protected:
+    void resizeEvent(QResizeEvent* event) override;
+
 private:
     void OnHScroll(int position);
+    void FitSlider();
 
     CXSliderCtrl* m_wndSlider = nullptr;
     CXEdit* m_wndEdit = nullptr;

@@ -24,8 +24,25 @@ bool IsTableOrCell(const QString& tag) {
     return name.match(tag).hasMatch();
 }
 
-// Drops the heights of every table and cell tag, keeping the tallest table height.
-QString DropHeights(const QString& html, int& tallest) {
+// A tag with its pixel widths multiplied by scale; a width in percent stays.
+QString ScaleWidths(const QString& tag, double scale) {
+    static const QRegularExpression width(QStringLiteral("(\\swidth\\s*=\\s*[\"']?)(\\d{1,6})(?![\\d%])"),
+                                          QRegularExpression::CaseInsensitiveOption);
+    QString out;
+    qsizetype from = 0;
+    for (QRegularExpressionMatchIterator it = width.globalMatch(tag); it.hasNext();) {
+        const QRegularExpressionMatch match = it.next();
+        out += QStringView(tag).mid(from, match.capturedStart(2) - from);
+        out += QString::number(qRound(match.captured(2).toInt() * scale));
+        from = match.capturedEnd(2);
+    }
+    out += QStringView(tag).mid(from);
+    return out;
+}
+
+// Drops the heights of every table and cell tag, keeping the tallest table
+// height, and scales their widths.
+QString DropHeights(const QString& html, int& tallest, double scale) {
     static const QRegularExpression height = AttributePattern("height");
     static const QRegularExpression tableHeight(QStringLiteral("^<table\\b[^>]*\\sheight\\s*=\\s*[\"']?(\\d+)"),
                                                 QRegularExpression::CaseInsensitiveOption);
@@ -45,6 +62,7 @@ QString DropHeights(const QString& html, int& tallest) {
             const QRegularExpressionMatch match = tableHeight.match(tag);
             if (match.hasMatch()) tallest = std::max(tallest, match.captured(1).left(6).toInt());
             tag.remove(height);
+            if (scale != 1.0) tag = ScaleWidths(tag, scale);
         }
         out += tag;
         pos = close + 1;
@@ -73,23 +91,25 @@ qsizetype RewriteCell(QString& html, qsizetype start, int width, const char* pic
 
 }  // namespace
 
-CShownPage CShownPage::FromPage(const QString& html) {
+CShownPage CShownPage::FromPage(const QString& html, double scale) {
     CShownPage page;
-    page.m_strHtml = DropHeights(html, page.m_nMinimumHeight);
+    page.m_strHtml = DropHeights(html, page.m_nMinimumHeight, scale);
+    page.m_nMinimumHeight = qRound(page.m_nMinimumHeight * scale);
     return page;
 }
 
-CShownPage CShownPage::FromHitPage(const QString& html, int textCell) {
-    CShownPage page = FromPage(html);
+CShownPage CShownPage::FromHitPage(const QString& html, int textCell, double scale) {
+    CShownPage page = FromPage(html, scale);
     QString& shown = page.m_strHtml;
     const qsizetype first = FindCell(shown, 0);
     if (first < 0) return page;
     const qsizetype afterFirst = TagEnd(shown, first);
     if (afterFirst < 0 || FindCell(shown, afterFirst) < 0) return page;
     const bool textFirst = textCell == 0;
-    const qsizetype end = RewriteCell(shown, first, textFirst ? kTextCellWidth : kMarginCellWidth,
+    const int textWidth = qRound(kTextCellWidth * scale);
+    const int marginWidth = qRound(kMarginCellWidth * scale);
+    const qsizetype end = RewriteCell(shown, first, textFirst ? textWidth : marginWidth,
                                       textFirst ? nullptr : kMarginPicture);
-    RewriteCell(shown, FindCell(shown, end), textFirst ? kMarginCellWidth : kTextCellWidth,
-                textFirst ? kMarginPicture : nullptr);
+    RewriteCell(shown, FindCell(shown, end), textFirst ? marginWidth : textWidth, textFirst ? kMarginPicture : nullptr);
     return page;
 }

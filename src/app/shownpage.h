@@ -14,16 +14,17 @@ public:
     static constexpr int kMarginCellWidth = 80;   // the margin: volume name, page number
     static constexpr const char* kMarginPicture = "qrc:/res/Back.gif";
 
-    // Any page file: every height of its tables and cells dropped.
-    static CShownPage FromPage(const QString& html);
+    // Any page file: every height of its tables and cells dropped, and every
+    // width of them multiplied by scale (the reader's zoom).
+    static CShownPage FromPage(const QString& html, double scale = 1.0);
     // A rendered hit page whose text stands in cell textCell of the template's
     // row (0 the first, 1 the second); grows like any page. A page without two
     // cells only grows.
-    static CShownPage FromHitPage(const QString& html, int textCell);
+    static CShownPage FromHitPage(const QString& html, int textCell, double scale = 1.0);
 
     const QString& Html() const { return m_strHtml; }
-    // The tallest table height the file asked for (0 when none): the shown
-    // table is at least this tall, as a browser keeps it.
+    // The tallest table height the file asked for (0 when none), times the
+    // scale: the shown table is at least this tall, as a browser keeps it.
     int MinimumHeight() const { return m_nMinimumHeight; }
 
 private:

@@ -10,9 +10,9 @@ namespace {
 
 constexpr const char* kUsage =
     "usage: quorel-cli [--data DIR] COMMAND ...\n"
-    "  search [--raw] [--json] [--format tsv|csv|json] [--by-book] [--any] [--scope full|main|notes]\n"
+    "  search [--raw] [--json] [--format tsv|csv|json] [--by-book] [--leaf] [--any] [--scope full|main|notes]\n"
     "         [--no-variants] [--ignore-punctuation] [--range RECORD] KEYWORD\n"
-    "  kwic [--context N] [--sort position|left|right] [--limit N] [--format tsv|csv|json] [--any]\n"
+    "  kwic [--context N] [--sort position|left|right] [--limit N] [--format tsv|csv|json] [--leaf] [--any]\n"
     "       [--scope full|main|notes] [--no-variants] [--ignore-punctuation] [--range RECORD] KEYWORD\n"
     "  parallels [--min-score N] [--scope full|main|notes] [--no-variants] [--range RECORD] [--limit N]\n"
     "            [--format tsv|csv|json] PASSAGE|-\n"
@@ -20,7 +20,10 @@ constexpr const char* kUsage =
     "            [--format tsv|csv|json]\n"
     "  render [--scope full|main|notes] [--no-variants] [--ignore-punctuation] PAGE KEYWORD\n"
     "  toc\n"
-    "  page RECORD [PRINTED]\n";
+    "  page RECORD [PRINTED]\n"
+    "  cite [--format zh|ja|kanripo] PAGE [LASTPAGE]\n"
+    "  goto [--volume RECORD] CITATION\n"
+    "  char CHARACTER\n";
 
 }  // namespace
 

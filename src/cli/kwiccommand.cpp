@@ -27,6 +27,7 @@ struct KwicCommand {
     CConcordance::SortOrder order = CConcordance::SortOrder::kPosition;
     size_t limit = SIZE_MAX;
     bool json = false;
+    bool leaf = false;  // a leaf column: each line's page's leaf
     CTableWriter::Format format = CTableWriter::Format::kTsv;
 };
 
@@ -72,6 +73,8 @@ int ParseArguments(const std::vector<std::string>& args, KwicCommand& command) {
         int status = cli::kExitOk;
         if (command.search.TakeOption(args, i, status) || TakeKwicOption(args, i, command, status)) {
             if (status != cli::kExitOk) return status;
+        } else if (args[i] == "--leaf") {
+            command.leaf = true;
         } else if (args[i].starts_with("--")) {
             return cli::UsageError("unknown option " + args[i]);
         } else if (!command.search.TakeKeyword(args, i)) {
@@ -84,27 +87,30 @@ int ParseArguments(const std::vector<std::string>& args, KwicCommand& command) {
 
 class CLineWriter {
 public:
-    explicit CLineWriter(const KwicCommand& command) : m_json(command.json), m_table(command.format) {
+    explicit CLineWriter(const KwicCommand& command)
+        : m_json(command.json), m_leaf(command.leaf), m_table(command.format) {
         if (!m_json)
-            m_table.WriteRow(CListingRows::LineColumns());
+            m_table.WriteRow(CListingRows::LineColumns(m_leaf));
     }
 
     void Write(const ConcordanceLine& line) const {
         if (m_json) {
-            const nlohmann::ordered_json out = {
+            nlohmann::ordered_json out = {
                 {"category", cli::Utf8(line.category)}, {"book", cli::Utf8(line.bookName)},
-                {"volume", cli::Utf8(line.volumeName)}, {"pageInVolume", line.pageInVolume},
-                {"page", line.page},               {"anchor", line.anchor},
-                {"left", cli::Utf8(line.left)},         {"match", cli::Utf8(line.match)},
-                {"right", cli::Utf8(line.right)}};
+                {"volume", cli::Utf8(line.volumeName)}, {"pageInVolume", line.pageInVolume}};
+            if (m_leaf) out["leaf"] = cli::Utf8(line.leaf);
+            out.update({{"page", line.page},               {"anchor", line.anchor},
+                        {"left", cli::Utf8(line.left)},    {"match", cli::Utf8(line.match)},
+                        {"right", cli::Utf8(line.right)}});
             std::printf("%s\n", out.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace).c_str());
             return;
         }
-        m_table.WriteRow(CListingRows::LineRow(line));
+        m_table.WriteRow(CListingRows::LineRow(line, m_leaf));
     }
 
 private:
     bool m_json;
+    bool m_leaf;
     CTableWriter m_table;
 };
 

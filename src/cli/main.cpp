@@ -7,6 +7,7 @@
 #include "cli/clicommon.h"
 #include "cli/kwiccommand.h"
 #include "cli/parallelscommand.h"
+#include "cli/readingcommands.h"
 #include "cli/rendercommand.h"
 #include "cli/searchcommand.h"
 #include "cli/toccommand.h"
@@ -26,6 +27,9 @@ constexpr NamedCommand kCommands[] = {
     {"render", RunRenderCommand},
     {"toc", RunTocCommand},
     {"page", RunPageCommand},
+    {"cite", RunCiteCommand},
+    {"goto", RunGoToCommand},
+    {"char", RunCharCommand},
 };
 
 // The folder the collection is opened from when --data does not name one.

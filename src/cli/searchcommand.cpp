@@ -8,6 +8,7 @@
 #include "cli/searchrequest.h"
 #include "panel/model/booktotals.h"
 #include "panel/model/listingrows.h"
+#include "panel/model/pagemargin.h"
 #include "panel/model/tablewriter.h"
 
 namespace {
@@ -18,6 +19,7 @@ struct SearchCommand {
     SearchRequest search;
     bool raw = false;
     bool byBook = false;
+    bool leaf = false;  // a leaf column: each result page's leaf, read from the store
     Output output = Output::kTable;
     CTableWriter::Format format = CTableWriter::Format::kTsv;
 };
@@ -35,6 +37,8 @@ int ParseArguments(const std::vector<std::string>& args, SearchCommand& command)
             command.output = Output::kJson;
         } else if (arg == "--by-book") {
             command.byBook = true;
+        } else if (arg == "--leaf") {
+            command.leaf = true;
         } else if (arg == "--format" && i + 1 < args.size()) {
             const std::string& name = args[++i];
             if (name == "json") {
@@ -72,10 +76,11 @@ void WriteHead(const CTableWriter& writer, CTableWriter::Format format, const CS
     std::fputs(CListingRows::TotalsLine(model.Results().size(), model.TotalHits()).c_str(), stdout);
 }
 
-void PrintEntries(const CSearchModel& model, CTableWriter::Format format) {
+void PrintEntries(const CSearchModel& model, CTableWriter::Format format, CPageMargins* margins) {
     const CTableWriter writer(format);
-    WriteHead(writer, format, model, CListingRows::EntryColumns());
-    for (const SearchNodeTag& e : model.Results()) writer.WriteRow(CListingRows::EntryRow(e));
+    WriteHead(writer, format, model, CListingRows::EntryColumns(margins != nullptr));
+    for (const SearchNodeTag& e : model.Results())
+        writer.WriteRow(CListingRows::EntryRow(e, margins ? &margins->Of(e.page).leaf : nullptr));
 }
 
 void PrintBooks(const CSearchModel& model, CTableWriter::Format format) {
@@ -84,7 +89,7 @@ void PrintBooks(const CSearchModel& model, CTableWriter::Format format) {
     for (const CBookTotals::Book& book : model.BookTotals()) writer.WriteRow(CListingRows::BookRow(book));
 }
 
-void PrintJson(const CSearchModel& model, bool byBook) {
+void PrintJson(const CSearchModel& model, bool byBook, CPageMargins* margins) {
     nlohmann::ordered_json results = nlohmann::ordered_json::array();
     if (byBook) {
         for (const CBookTotals::Book& book : model.BookTotals())
@@ -93,13 +98,16 @@ void PrintJson(const CSearchModel& model, bool byBook) {
                                {"pages", book.pages},
                                {"hits", book.hits}});
     } else {
-        for (const SearchNodeTag& e : model.Results())
-            results.push_back({{"category", cli::Utf8(e.category)},
-                               {"book", cli::Utf8(e.bookName)},
-                               {"volume", cli::Utf8(e.volumeName)},
-                               {"pageInVolume", e.pageInVolume},
-                               {"page", e.page},
-                               {"hits", e.hitCount}});
+        for (const SearchNodeTag& e : model.Results()) {
+            nlohmann::ordered_json result = {{"category", cli::Utf8(e.category)},
+                                             {"book", cli::Utf8(e.bookName)},
+                                             {"volume", cli::Utf8(e.volumeName)},
+                                             {"pageInVolume", e.pageInVolume}};
+            if (margins) result["leaf"] = cli::Utf8(margins->Of(e.page).leaf);
+            result["page"] = e.page;
+            result["hits"] = e.hitCount;
+            results.push_back(std::move(result));
+        }
     }
     const nlohmann::ordered_json out = {
         {"pages", model.Results().size()}, {"hits", model.TotalHits()}, {byBook ? "books" : "results", results}};
@@ -114,13 +122,15 @@ int RunSearchCommand(const std::filesystem::path& dataFolder, const std::vector<
     if (const int status = ParseArguments(args, command); status != cli::kExitOk) return status;
     CSearchModel model(&notifier);
     if (RunSearch(dataFolder, command.search, model, command.raw) != cli::kExitOk) return cli::kExitFailed;
+    CPageMargins margins(model.Index().GetFileList());
+    CPageMargins* leaves = command.leaf ? &margins : nullptr;
     if (command.raw)
         PrintRaw(model.Index());
     else if (command.output == Output::kJson)
-        PrintJson(model, command.byBook);
+        PrintJson(model, command.byBook, leaves);
     else if (command.byBook)
         PrintBooks(model, command.format);
     else
-        PrintEntries(model, command.format);
+        PrintEntries(model, command.format, leaves);
     return cli::kExitOk;
 }

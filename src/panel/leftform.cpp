@@ -3,6 +3,8 @@
 // the reading navigation have files of their own.
 #include "panel/leftform.h"
 
+#include <algorithm>
+
 #include <QButtonGroup>
 #include <QCheckBox>
 #include <QDir>
@@ -84,7 +86,7 @@ CLeftForm::~CLeftForm() {
 void CLeftForm::OnInitialUpdate() {
     QFont font = this->font();
     font.setFamilies({QStringLiteral("Noto Sans CJK JP"), QStringLiteral("IPAexGothic"), QStringLiteral("IPAGothic"),
-                      QStringLiteral("sans-serif")});
+                      QStringLiteral("HanaMinA"), QStringLiteral("HanaMinB"), QStringLiteral("sans-serif")});
     font.setPointSize(kDialogPointSize);
     setFont(font);
     setStyleSheet(QString::fromLatin1(kStyleSheet));
@@ -132,7 +134,8 @@ void CLeftForm::CreateSearchControls() {
     m_KeywordBox = new QLineEdit(this);
     m_KeywordBox->setObjectName(QStringLiteral("keywordBox"));
     QFont keywordFont = font();
-    keywordFont.setFamilies({QStringLiteral("Noto Serif CJK TC"), QStringLiteral("Noto Serif CJK JP"), QStringLiteral("serif")});
+    keywordFont.setFamilies({QStringLiteral("Noto Serif CJK TC"), QStringLiteral("Noto Serif CJK JP"), QStringLiteral("HanaMinA"),
+                             QStringLiteral("HanaMinB"), QStringLiteral("serif")});
     keywordFont.setPixelSize(kKeywordPixelSize);
     m_KeywordBox->setFont(keywordFont);
 
@@ -191,6 +194,7 @@ void CLeftForm::CreateSearchControls() {
 
     m_TotalsLabel = new QLabel(this);
     m_TotalsLabel->setObjectName(QStringLiteral("totalsLabel"));
+    m_TotalsLabel->setWordWrap(true);  // five-digit totals take a second line in a narrow panel
 }
 
 void CLeftForm::CreateResultControls() {
@@ -275,8 +279,14 @@ void CLeftForm::LayoutSearchTab(int w, int h) {
         {m_OrButton, {w - 70, 133, 50, 20}},    {m_TargetGroup, {5, 163, w - 10, 40}},
         {m_FullButton, {10, 178, 60, 20}},      {m_MainButton, {97, 178, 60, 20}},
         {m_NotesButton, {189, 178, 60, 20}},    {m_RangeGroup, {5, 208, w - 10, 40}},
-        {m_ScopeLabel, {10, 223, w - 30, 20}},  {m_TotalsLabel, {5, 253, w - 15, 15}},
+        {m_ScopeLabel, {10, 223, w - 30, 20}},
     };
+    // The totals take as many lines as the panel's width needs; the list starts below them.
+    const bool oneLine = m_TotalsLabel->fontMetrics().horizontalAdvance(m_TotalsLabel->text()) <= w - 15;
+    const int totalsHeight = oneLine ? 15 : std::max(15, m_TotalsLabel->heightForWidth(w - 15));
+    const int extra = totalsHeight - 15;
+    m_TotalsLabel->setGeometry(5, 253, w - 15, totalsHeight);
+    m_TotalsLabel->show();
     // The groups were made before the controls they frame, which so stand above them.
     for (const Placement& p : placements) {
         p.control->setGeometry(p.rect);
@@ -304,7 +314,7 @@ void CLeftForm::LayoutSearchTab(int w, int h) {
                                  static_cast<QWidget*>(m_PageEdit), static_cast<QWidget*>(m_PageCountLabel)})
             control->hide();
     }
-    m_ResultList->setGeometry(5, 268, w - 10, h - 272 - pagerHeight);
+    m_ResultList->setGeometry(5, 268 + extra, w - 10, h - 272 - extra - pagerHeight);
     m_ResultList->show();
     HideControls({m_TreeCtrl}, m_KeywordBox);
     setFocusProxy(m_KeywordBox);

@@ -12,6 +12,7 @@
 
 #include <cstdint>
 #include <initializer_list>
+#include <memory>
 #include <optional>
 #include <string_view>
 #include <vector>
@@ -20,9 +21,12 @@
 
 #include "index/index.h"
 #include "panel/model/listpager.h"
+#include "panel/model/pagelocator.h"
+#include "panel/model/readinghistory.h"
 #include "panel/model/searchmodel.h"
 #include "panel/model/searchnodetag.h"
 #include "panel/model/tocmodel.h"
+#include "panel/readingsource.h"
 #include "panel/researchsource.h"
 #include "panel/searchpanel.h"
 #include "panel/sinknotifier.h"
@@ -42,7 +46,7 @@ class QTabWidget;
 class QTreeWidget;
 class QTreeWidgetItem;
 
-class CLeftForm : public CSearchPanel, public CResearchSource {
+class CLeftForm : public CSearchPanel, public CResearchSource, public CReadingSource {
     Q_OBJECT
 
 public:
@@ -76,10 +80,24 @@ public:
     std::vector<CBookTotals::Book> GetBookTotals() const override { return m_Search.BookTotals(); }
     void OpenHit(int page, int anchor) override;
     void SearchInRange(int record) override;
-    // The parallel passages' side (leftformparallels.cpp).
-    int GetShownPage() const override { return m_nShownPage; }
+    // The parallel passages' side (leftformparallels.cpp); the page shown is
+    // the reading aids' (below).
     CParallelJob::Request MakeParallelRequest() const override;
     void OpenParallel(const ParallelPlace& place, RenderScope scope) override;
+
+    // The reading aids' view of the collection and the reading position
+    // (leftformreading.cpp).
+    CReadingSource* GetReadingSource() override { return this; }
+    CPageLocator* GetPageLocator() override { return m_pPages.get(); }
+    const std::vector<std::vector<uint32_t>>& GetVariantGroups() const override { return m_Index.GetVariantGroups(); }
+    QString GetCollectionFolder() const override { return m_Services.dataFolder; }
+    int GetShownPage() const override { return m_nShownPage; }
+    bool ShowPage(int page) override;
+    bool CanGoBack() const override { return m_History.CanGoBack(); }
+    bool CanGoForward() const override { return m_History.CanGoForward(); }
+    void GoBack() override;
+    void GoForward() override;
+    void SearchFor(const QString& keyword) override;
 
     // Table of contents. The tree's selection makes its entry the search range;
     // an entry without sub-entries also becomes the volume read, from its first page.
@@ -183,6 +201,11 @@ private:
     void ReportReadingState();
     void Message(const char* text);
 
+    // The reading history: the page just shown, and a page of it shown again.
+    void RecordPageShown(int record, int printedPage, int page);
+    void RecordHitPageShown(int page);
+    void ShowHistoryEntry(const HistoryEntry* entry);
+
     static bool WritePageFile(const QString& path, std::string_view bytes);
     // The result file shown at hit hit: "windows1.html#0003".
     QString HitAddress(int hit) const;
@@ -217,7 +240,13 @@ private:
     int m_nHitCount = 0;
     int m_nCurrentHit = 0;
     bool m_bHitPageShown = false;  // the reader shows that page; no other was shown since
-    int m_nShownPage = -1;         // the store's page the reader shows; -1: none
+
+    // The reading aids: the collection's pages placed by the outline, the page
+    // shown and the pages shown before.
+    std::unique_ptr<CPageLocator> m_pPages;
+    int m_nShownPage = -1;        // in the store; -1 while the reader shows none
+    CReadingHistory m_History;
+    bool m_bReplaying = false;    // a page of the history is being shown again
 
     // Page files in the temporary folder.
     QString m_strTocFile;

@@ -90,12 +90,14 @@ void CLeftForm::OnPrevVolume() {
 void CLeftForm::OnPrevHit() {
     --m_nCurrentHit;
     m_Services.pReader->Navigate2(HitAddress(m_nCurrentHit));
+    m_History.SetAnchor(m_nCurrentHit);
     ReportReadingState();
 }
 
 void CLeftForm::OnNextHit() {
     ++m_nCurrentHit;
     m_Services.pReader->Navigate2(HitAddress(m_nCurrentHit));
+    m_History.SetAnchor(m_nCurrentHit);
     ReportReadingState();
 }
 

@@ -26,8 +26,13 @@ void CLeftForm::OpenParallel(const ParallelPlace& place, RenderScope scope) {
         return;
     }
     if (!ShowHitPageFile(page, html, anchors, 0)) return;
+    m_nShownPage = page;
     const int record = place.volume ? place.volume->record : 0;
-    if (m_Toc.IsRecord(record) && m_Toc.Node(record)->Covers(uint32_t(page)))
+    if (m_Toc.IsRecord(record) && m_Toc.Node(record)->Covers(uint32_t(page))) {
         SetReadingPosition(record, place.firstPageInVolume);
+        // The history keeps it as the page itself: going back to it shows it
+        // unmarked, as no search of the panel marks it.
+        RecordPageShown(record, place.firstPageInVolume, page);
+    }
     ReportReadingState();
 }

@@ -74,6 +74,7 @@ void CLeftForm::OpenHitPage(int page, int anchor) {
     }
     if (!ShowHitPageFile(page, html, anchors, anchor)) return;
     ReadOnFrom(page);
+    RecordHitPageShown(page);
     ReportReadingState();
 }
 
@@ -88,7 +89,6 @@ bool CLeftForm::ShowHitPageFile(int page, const std::string& html, int anchors, 
     m_strResultFile = file;
     m_Services.pReader->ShowHitPage(HitAddress(m_nCurrentHit), TextCellOf(page));
     m_bHitPageShown = true;
-    m_nShownPage = page;
     m_bAltFile = !m_bAltFile;
     return true;
 }

@@ -36,12 +36,14 @@ void CLeftForm::LoadTableOfContents() {
         return;
     }
     WriteListing();
+    m_pPages = std::make_unique<CPageLocator>(m_Toc, m_Index.GetFileList());
     const QIcon icon = NodeIcon();
     m_TreeItems.assign(size_t(m_Toc.NodeCount()), nullptr);
     for (int record = 1; record < m_Toc.NodeCount(); ++record) {
         const int parent = m_Toc.ParentRecord(record);
         auto* item = parent ? new QTreeWidgetItem(m_TreeItems[size_t(parent)]) : new QTreeWidgetItem(m_TreeCtrl);
         item->setText(0, QString::fromStdU16String(m_Toc.Record(record).name));
+        item->setToolTip(0, item->text(0));
         item->setIcon(0, icon);
         item->setData(0, kRecordRole, record);
         m_TreeItems[size_t(record)] = item;
@@ -136,7 +138,7 @@ void CLeftForm::ShowTocPage(int record, int useOwnPage, int printedPage) {
     }
     if (!WritePageFile(m_strTocFile, html)) return;
     m_Services.pReader->Navigate2(m_strTocFile);
-    m_nShownPage = page;
+    RecordPageShown(record, printedPage, page);
 }
 
 // A missing item is the tree's end: its siblings and parent are missing too,

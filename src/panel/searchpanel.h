@@ -1,7 +1,8 @@
 // CSearchPanel: the left pane of the main window as the frame sees it: a
 // widget that keeps the reading state. Create builds the program's panel; the
 // frame takes any other factory in its constructor, so tests can give it fakes.
-// A panel that searches hands the research tools its results.
+// A panel that searches hands the research tools its results, and one that
+// reads a collection the reading aids its pages.
 #pragma once
 
 #include <QWidget>
@@ -9,6 +10,7 @@
 #include "panel/panelservices.h"
 #include "panel/readingstate.h"
 
+class CReadingSource;
 class CResearchSource;
 
 class CSearchPanel : public QWidget, public CReadingState {
@@ -17,6 +19,8 @@ public:
 
     // The panel's searches for the research tools; null when it has none.
     virtual CResearchSource* GetResearchSource() { return nullptr; }
+    // The panel's collection and reading position for the reading aids; null when it has none.
+    virtual CReadingSource* GetReadingSource() { return nullptr; }
 
     // The program's search panel, a child of parent, using services.
     static CSearchPanel* Create(const CPanelServices& services, QWidget* parent);

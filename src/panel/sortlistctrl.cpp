@@ -42,6 +42,8 @@ CSortListCtrl::CSortListCtrl(QWidget* parent) : QTreeWidget(parent) {
 void CSortListCtrl::AddRow(const QStringList& texts, int itemData) {
     auto* item = new CSortListItem(texts);
     item->setData(0, kItemDataRole, itemData);
+    // A name the column cuts ("荀子（…") shows whole under the mouse.
+    for (int column = 0; column < texts.size(); ++column) item->setToolTip(column, texts[column]);
     addTopLevelItem(item);
 }
 

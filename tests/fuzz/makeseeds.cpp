@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+
 #include "base/codeconverter.h"
 #include "build/pagecomposer.h"
 #include "collectioninput.h"
@@ -19,7 +20,9 @@
 #include "fuzzlayouts.h"
 #include "handlist.h"
 #include "pairfuzzcollection.h"
+#include "panel/model/bookmarks.h"
 #include "scratchfolder.h"
+#include "unihan/unihantablewriter.h"
 #include "writer/collectionwriter.h"
 
 namespace {
@@ -234,7 +237,7 @@ std::string BuiltPage(const std::vector<std::u32string>& lines, int printedPage)
         }
         paragraphs.push_back(paragraph);
     }
-    const CPageComposer::PageInfo info{"唐詩", "卷一", 1, 1, printedPage, {}};
+    const CPageComposer::PageInfo info{"唐詩", "卷一", 1, 1, printedPage, {}, {}};
     return CPageComposer::Compose(paragraphs, info).html;
 }
 
@@ -299,11 +302,36 @@ void PairIndexSeeds(const CSeedWriter& out) {
 
 }  // namespace
 
+// One seed per part of fuzz_readingaids (the first byte chooses it): a small
+// character table, a margin with a location, typed references, a bookmark line.
+void ReadingAidSeeds(const CSeedWriter& out) {
+    CUnihanTableWriter table;
+    table.AddRadicalLine("149; 2F94; 8A00");
+    for (const char* line : {"U+8AAA\tkMandarin\tshuō", "U+8AAA\tkJapaneseOn\tSETSU", "U+8AAA\tkRSUnicode\t149.7",
+                             "U+8AAA\tkSimplifiedVariant\tU+8BF4", "U+4E00\tkDefinition\tone", "U+20000\tkTotalStrokes\t2"})
+        table.AddLine(line);
+    out.Write("fuzz_readingaids", "table", std::string(1, '\0') + table.Write());
+    out.Write("fuzz_readingaids", "margin",
+              "\x01<title>t</title><TD>卷一<br>2<br><span title=\"KR3a0007_SBCK_001-1a\">1a</span></TD><TD>x</TD>");
+    const char16_t* typed[] = {u"KR3a0007_SBCK_001-1b", u"《说苑》（四部叢刊）卷一，葉2a", u"『說苑』（四部叢刊）巻二・一丁表",
+                               u"論語 學而 2", u"1b"};
+    for (size_t i = 0; i < std::size(typed); ++i) {
+        std::string bytes(1, '\x02');
+        for (const char16_t* unit = typed[i]; *unit; ++unit) {
+            bytes.push_back(char(*unit & 0xFF));
+            bytes.push_back(char(*unit >> 8));
+        }
+        out.Write("fuzz_readingaids", "goto-" + std::to_string(i), bytes);
+    }
+    out.Write("fuzz_readingaids", "bookmark",
+              "\x03" + CBookmarks::Encode({u"經部", u"說苑（四部叢刊）", u"卷一", 3, u"1b", u"a\tb", "2024-01-01 09:00"}));
+}
+
 int main(int argc, char** argv) {
     const std::map<std::string, void (*)(const CSeedWriter&)> targets = {
         {"fuzz_index", IndexSeeds},       {"fuzz_filelist", FileListSeeds}, {"fuzz_toc", TocSeeds},
         {"fuzz_variants", VariantSeeds},  {"fuzz_query", QuerySeeds},       {"fuzz_phrase_diff", PhraseSeeds},
-        {"fuzz_render", RenderSeeds},     {"fuzz_pairindex", PairIndexSeeds},
+        {"fuzz_render", RenderSeeds},     {"fuzz_pairindex", PairIndexSeeds}, {"fuzz_readingaids", ReadingAidSeeds},
     };
     if (argc != 2 && !(argc == 3 && targets.count(argv[2]))) {
         std::fprintf(stderr, "usage: fuzz_makeseeds FOLDER [TARGET]\n");

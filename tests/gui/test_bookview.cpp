@@ -160,45 +160,58 @@ private slots:
 
     // The shown copy of a page: heights of tables and cells go (the table's
     // kept as the minimum), the hit page's text cell becomes 520 pixels wide
-    // on either parity and its margin cell 80 with the program's picture; the
-    // text itself is never touched.
+    // on either parity and its margin cell 80 with the program's picture, all
+    // of it scaled with the reader's zoom; the text itself is never touched.
     void shownPage_data() {
         QTest::addColumn<int>("textCell");  // -1: not a hit page
         QTest::addColumn<QString>("html");
         QTest::addColumn<QString>("shown");
         QTest::addColumn<int>("minimumHeight");
+        QTest::addColumn<double>("scale");  // the reader's zoom
         const QString margin = QStringLiteral(" width=80 background=\"qrc:/res/Back.gif\">");
         QTest::newRow("stored page")
             << -1 << QStringLiteral("<table height=477 width=635><tr><TD height=477 width=520>a height=9</TD></tr></table>")
-            << QStringLiteral("<table width=635><tr><TD width=520>a height=9</TD></tr></table>") << 477;
+            << QStringLiteral("<table width=635><tr><TD width=520>a height=9</TD></tr></table>") << 477 << 1.0;
         QTest::newRow("quoted and upper-case heights")
             << -1 << QStringLiteral("<TABLE HEIGHT=\"300\"><tr><td height='20' valign=top>x</td></tr></TABLE>")
-            << QStringLiteral("<TABLE><tr><td valign=top>x</td></tr></TABLE>") << 300;
-        QTest::newRow("no table") << -1 << QStringLiteral("<p height=3>x</p>") << QStringLiteral("<p height=3>x</p>") << 0;
+            << QStringLiteral("<TABLE><tr><td valign=top>x</td></tr></TABLE>") << 300 << 1.0;
+        QTest::newRow("no table") << -1 << QStringLiteral("<p height=3>x</p>") << QStringLiteral("<p height=3>x</p>") << 0
+                                  << 1.0;
+        QTest::newRow("zoomed: pixel widths grow, percent widths and text stay")
+            << -1 << QStringLiteral("<table height=477 width=635><tr><TD width=\"520\">width=9</TD><td WIDTH=50%>y</td></tr></table>")
+            << QStringLiteral("<table width=953><tr><TD width=\"780\">width=9</TD><td WIDTH=50%>y</td></tr></table>") << 716
+            << 1.5;
         QTest::newRow("hit page, text in the second cell")
             << 1
             << QStringLiteral("<TABLE height=477 width=635><tr><TD height=477 width=80 align=\"center\" "
                               "background=\"../Back.gif\">m</TD><TD height=477 width=450 align=\"center\">t</TD>")
             << QStringLiteral("<TABLE width=635><tr><TD align=\"center\"") + margin +
                    QStringLiteral("m</TD><TD align=\"center\" width=520>t</TD>")
-            << 477;
+            << 477 << 1.0;
         QTest::newRow("hit page, text in the first cell")
             << 0
             << QStringLiteral("<TABLE height=477 width=635><tr><TD height=477 width=80 align=\"center\" "
                               "background=\"../Back.gif\">t</TD><TD height=477 width=450 align=\"center\">m</TD>")
             << QStringLiteral("<TABLE width=635><tr><TD align=\"center\" width=520>t</TD><TD align=\"center\"") +
                    margin + QStringLiteral("m</TD>")
-            << 477;
+            << 477 << 1.0;
+        QTest::newRow("zoomed hit page")
+            << 0
+            << QStringLiteral("<TABLE height=477 width=635><tr><TD height=477 width=80>t</TD><TD height=477 width=450>m</TD>")
+            << QStringLiteral("<TABLE width=1270><tr><TD width=1040>t</TD><TD width=160 background=\"qrc:/res/Back.gif\">m</TD>")
+            << 954 << 2.0;
         QTest::newRow("hit page with one cell only grows")
             << 0 << QStringLiteral("<table height=477><tr><TD height=477 width=80>t</TD></tr></table>")
-            << QStringLiteral("<table><tr><TD width=80>t</TD></tr></table>") << 477;
+            << QStringLiteral("<table><tr><TD width=80>t</TD></tr></table>") << 477 << 1.0;
     }
     void shownPage() {
         QFETCH(int, textCell);
         QFETCH(QString, html);
         QFETCH(QString, shown);
         QFETCH(int, minimumHeight);
-        const CShownPage page = textCell < 0 ? CShownPage::FromPage(html) : CShownPage::FromHitPage(html, textCell);
+        QFETCH(double, scale);
+        const CShownPage page =
+            textCell < 0 ? CShownPage::FromPage(html, scale) : CShownPage::FromHitPage(html, textCell, scale);
         QCOMPARE(page.Html(), shown);
         QCOMPARE(page.MinimumHeight(), minimumHeight);
     }
@@ -423,7 +436,9 @@ private slots:
         QCOMPARE(QGuiApplication::clipboard()->text(), QString(300, QChar(0x5B78)));
     }
 
-    // A Ctrl press inside the reader, on the view or its viewport, shows the reminder and is consumed.
+    // Ctrl pressed and let go alone inside the reader, on the view or its
+    // viewport, shows the reminder; Ctrl held while another key, the wheel or
+    // a click comes does what they do, and the reminder stays away.
     void ctrlKeyShowsTheReminder() {
         QTest::keyClick(m_pView, Qt::Key_Control);
         QTest::keyClick(m_pView->viewport(), Qt::Key_Control);
@@ -431,6 +446,42 @@ private slots:
                  QStringList(2, QStringLiteral("マウスの右ボタンでコピーして下さい。")));
         QTest::keyClick(m_pView, Qt::Key_A);
         QCOMPARE(m_Messages.Messages().size(), 2);
+        QTest::keyPress(m_pView, Qt::Key_Control);
+        QTest::keyClick(m_pView, Qt::Key_P, Qt::ControlModifier);
+        QTest::keyRelease(m_pView, Qt::Key_Control, Qt::ControlModifier);
+        QTest::keyPress(m_pView, Qt::Key_Control);
+        QTest::mouseClick(m_pView->viewport(), Qt::LeftButton, Qt::ControlModifier, QPoint(5, 5));
+        QTest::keyRelease(m_pView, Qt::Key_Control, Qt::ControlModifier);
+        QCOMPARE(m_Messages.Messages().size(), 2);
+    }
+
+    // The text a citation quotes: the text cell only, each note in 〔〕 even
+    // where a hit inside it is marked, the edition's line ends joined and
+    // paragraphs on lines of their own; nothing without a selection.
+    void citationTextOfAHitPage() {
+        QVERIFY(m_pView->SelectionForCitation().isEmpty());
+        const QString note = QStringLiteral("<font size=-1 color=\"#993366\">%1</font>");
+        const QString paragraphs = QStringLiteral("<p>孔子初仕<br>為中都宰") + note.arg(QStringLiteral("中都魯邑")) +
+                                   QStringLiteral("制為</p><p>養生送死") + note.arg(QStringLiteral("如禮")) + QStringLiteral("</p>");
+        std::string html;
+        int counter = 0;
+        CFileList::ComposePage(StoredPage(paragraphs, 1), html, "魯邑", 1, 0, counter);
+        QCOMPARE(counter, 1);
+        const QString path = QDir(m_Folder.path()).filePath(QStringLiteral("windows1.html"));
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write(html.data(), qint64(html.size()));
+        file.close();
+        m_pView->ShowHitPage(path + QStringLiteral("#0000"), 1);
+        m_pView->selectAll();
+        bool cut = true;
+        QCOMPARE(m_pView->SelectionForCitation(&cut), QStringLiteral("孔子初仕為中都宰〔中都魯邑〕制為\n養生送死〔如禮〕"));
+        QVERIFY(!cut);
+        // A selection that ends inside a note closes it.
+        QTextCursor part = m_pView->document()->find(QStringLiteral("宰"));
+        part.setPosition(m_pView->document()->find(QStringLiteral("魯")).selectionEnd(), QTextCursor::KeepAnchor);
+        m_pView->setTextCursor(part);
+        QCOMPARE(m_pView->SelectionForCitation(), QStringLiteral("宰〔中都魯〕"));
     }
 
     // A numbered character's code lives in its span's title: it must come up

@@ -13,6 +13,7 @@
 #include <QTabWidget>
 #include <QTableView>
 #include <QTemporaryDir>
+#include <QRegularExpression>
 #include <QTest>
 #include <QTreeWidget>
 
@@ -104,6 +105,28 @@ private slots:
         ShowFrame(frame);
         QVERIFY(frame.GetConcordanceDock()->isVisible());
         QVERIFY(frame.GetAction(ID_VIEW_CONCORDANCE)->isChecked());
+    }
+
+    // Closing the window hides the dock with it; that is no switching off, and
+    // the next window opens with the dock as the user left it.
+    void switchSurvivesClosingTheWindow() {
+        {
+            CMainFrame frame(CollectionOptions(), &m_Messages);
+            ShowFrame(frame);
+            frame.GetAction(ID_VIEW_CONCORDANCE)->trigger();
+            QVERIFY(frame.GetConcordanceDock()->isVisible());
+            QVERIFY(frame.close());
+            QVERIFY(!frame.GetConcordanceDock()->isVisible());
+        }
+        QCOMPARE(ProgramSetting(QStringLiteral("Settings/ConcordanceView")), QStringLiteral("1"));
+        {
+            CMainFrame frame(CollectionOptions(), &m_Messages);
+            ShowFrame(frame);
+            QVERIFY(frame.GetConcordanceDock()->isVisible());
+            frame.GetAction(ID_VIEW_CONCORDANCE)->trigger();  // switched off by the user: remembered off
+            QVERIFY(frame.close());
+        }
+        QCOMPARE(ProgramSetting(QStringLiteral("Settings/ConcordanceView")), QStringLiteral("0"));
     }
 
     // After a search the lines are those kwic writes for the same search, the
@@ -272,7 +295,8 @@ private slots:
     }
 
     // The export writes the lines or the results list as the command line
-    // lists them, a CSV file after a byte order mark; the lines come whole
+    // lists them with their leaves (--leaf; 經部 holds 周易's leaves), a CSV
+    // file after a byte order mark; the lines come whole
     // even while the dock is closed. A cancelled dialog writes nothing; a
     // file that cannot be written is told.
     void exportWritesTheListings_data() {
@@ -281,13 +305,13 @@ private slots:
         QTest::addColumn<QByteArray>("expected");
         const QByteArray bom(CResultExport::kByteOrderMark);
         QTest::newRow("lines csv") << int(CExportDialog::Listing::kLines) << int(CTableWriter::Format::kCsv)
-                                   << bom + QByteArray::fromStdString(Kwic({"--range", "1", "--format", "csv", "子曰"}));
+                                   << bom + QByteArray::fromStdString(Kwic({"--range", "1", "--leaf", "--format", "csv", "子曰"}));
         QTest::newRow("lines tsv") << int(CExportDialog::Listing::kLines) << int(CTableWriter::Format::kTsv)
-                                   << QByteArray::fromStdString(Kwic({"--range", "1", "子曰"}));
+                                   << QByteArray::fromStdString(Kwic({"--range", "1", "--leaf", "子曰"}));
         QTest::newRow("results csv") << int(CExportDialog::Listing::kResults) << int(CTableWriter::Format::kCsv)
-                                     << bom + QByteArray::fromStdString(Search({"--range", "1", "--format", "csv", "子曰"}));
+                                     << bom + QByteArray::fromStdString(Search({"--range", "1", "--leaf", "--format", "csv", "子曰"}));
         QTest::newRow("results tsv") << int(CExportDialog::Listing::kResults) << int(CTableWriter::Format::kTsv)
-                                     << QByteArray::fromStdString(Search({"--range", "1", "子曰"}));
+                                     << QByteArray::fromStdString(Search({"--range", "1", "--leaf", "子曰"}));
     }
     void exportWritesTheListings() {
         QFETCH(int, listing);
@@ -304,6 +328,7 @@ private slots:
         frame.SetExportDialog(std::make_unique<CFixedExportDialog>(choice));
         frame.GetAction(ID_FILE_EXPORT)->trigger();
         QCOMPARE(QByteArray::fromStdString(ReadBytes(path)), expected);
+        QVERIFY(QString::fromUtf8(expected).contains(QRegularExpression(QStringLiteral("[,\t]\\d+[ab][,\t]"))));
         QVERIFY(m_Messages.Messages().isEmpty());
     }
     void exportCancelledOrUnwritable() {

@@ -76,12 +76,32 @@ private slots:
             menus << menu->text() + QLatin1Char(':') + items.join(QLatin1Char(','));
         }
         QCOMPARE(menus, (QStringList{
-                            QStringLiteral("ファイル(&F):印刷設定(&S),印刷(&P),-,検索結果の書き出し…,-,終了(&X)"),
-                            QStringLiteral("編集(&E):コピー(&C),すべて選択(&Q),-,類似箇所を検索(&P)"),
-                            QStringLiteral("表示(&V):ツールバー(&T),状態バー(&S),全表示(&p),用例一覧(&K)"),
-                            QStringLiteral("一覧:上の頁へ(&P),次の頁へ(&N),-,上の巻へ,次の巻へ,-,上の検索結果,次の検索結果"),
+                            QStringLiteral("ファイル(&F):印刷設定(&S),印刷プレビュー(&V),印刷(&P),PDFに出力(&D)…,-,"
+                                           "検索結果の書き出し…,-,終了(&X)"),
+                            QStringLiteral("編集(&E):コピー(&C),引用付きでコピー(&T),すべて選択(&Q),-,類似箇所を検索(&P),-,設定(&O)…"),
+                            QStringLiteral("表示(&V):ツールバー(&T),状態バー(&S),全表示(&p),用例一覧(&K),文字情報(&J),-,"
+                                           "文字を大きく(&L),文字を小さく(&M),標準の大きさ(&N)"),
+                            QStringLiteral("一覧:移動(&G)…,-,上の頁へ(&P),次の頁へ(&N),-,上の巻へ,次の巻へ,-,上の検索結果,"
+                                           "次の検索結果,-,戻る(&B),進む(&F)"),
+                            QStringLiteral("しおり(&B):しおりを挟む(&A)…,しおり一覧(&L)…"),
                             QStringLiteral("ヘルプ(&H):バージョン(&A)...,ヘルプ"),
                         }));
+        // The reading steps, the reading aids and zoom by the keyboard.
+        const std::pair<int, QKeySequence> keys[] = {
+            {ID_PREV_PAGE, QKeySequence(Qt::CTRL | Qt::Key_PageUp)},
+            {ID_NEXT_PAGE, QKeySequence(Qt::CTRL | Qt::Key_PageDown)},
+            {ID_PREV_VOLUME, QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_PageUp)},
+            {ID_NEXT_VOLUME, QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_PageDown)},
+            {ID_COPY_CITATION, QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_C)},
+            {ID_GOTO, QKeySequence(Qt::CTRL | Qt::Key_G)},
+            {ID_BOOKMARK_ADD, QKeySequence(Qt::CTRL | Qt::Key_D)},
+            {ID_HISTORY_BACK, QKeySequence(Qt::ALT | Qt::Key_Left)},
+            {ID_HISTORY_FORWARD, QKeySequence(Qt::ALT | Qt::Key_Right)},
+            {ID_ZOOM_IN, QKeySequence(Qt::CTRL | Qt::Key_Plus)},
+            {ID_ZOOM_OUT, QKeySequence(Qt::CTRL | Qt::Key_Minus)},
+            {ID_ZOOM_RESET, QKeySequence(Qt::CTRL | Qt::Key_0)},
+        };
+        for (const auto& [id, key] : keys) QCOMPARE(frame.GetAction(id)->shortcut(), key);
         QCOMPARE(frame.GetAction(ID_NEXT_HIT)->shortcut(), QKeySequence(Qt::Key_F3));
         QCOMPARE(frame.GetAction(ID_PREV_HIT)->shortcut(), QKeySequence(Qt::ALT | Qt::Key_F3));
         QCOMPARE(frame.GetAction(ID_EDIT_COPY)->shortcuts(),
@@ -239,7 +259,9 @@ private slots:
         QVERIFY(panel->m_Services.ignorePunctuation);
     }
 
-    // The About box is the 500 by 350 picture and closes on a click, Enter or Esc.
+    // The About box is the 500 by 350 picture over the credits of the default
+    // collection's texts, and closes on a click (on the picture or the
+    // credits), Enter or Esc.
     void aboutBoxCloses_data() {
         QTest::addColumn<int>("key");
         QTest::addColumn<int>("result");
@@ -253,10 +275,14 @@ private slots:
         CAboutDlg about;
         about.open();
         QVERIFY(QTest::qWaitForWindowExposed(&about));
-        QCOMPARE(about.size(), QSize(500, 350));
+        QCOMPARE(about.width(), 500);
+        QVERIFY(about.height() > 350);
         QCOMPARE(about.findChild<QLabel*>(QStringLiteral("aboutPicture"))->pixmap().size(), QSize(500, 350));
+        const QString credits = about.findChild<QLabel*>(QStringLiteral("aboutCredits"))->text();
+        for (const char* credit : {"chinese-poetry", "MIT", "漢籍リポジトリ", "CC BY-SA 4.0", "KR3a0001", "Unihan"})
+            QVERIFY2(credits.contains(QString::fromUtf8(credit)), credit);
         if (key == 0)
-            QTest::mouseClick(&about, Qt::LeftButton, {}, QPoint(250, 175));
+            QTest::mouseClick(&about, Qt::LeftButton, {}, QPoint(250, about.height() - 20));
         else
             QTest::keyClick(&about, Qt::Key(key));
         QVERIFY(!about.isVisible());

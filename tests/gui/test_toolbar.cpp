@@ -38,8 +38,8 @@ private slots:
     void init() {
         m_Commands.clear();
         for (const int id : {ID_SELECT_ALL, ID_EDIT_COPY, ID_PRINT, ID_PREV_VOLUME, ID_PREV_PAGE, ID_NEXT_PAGE,
-                             ID_NEXT_VOLUME, ID_PREV_HIT, ID_NEXT_HIT, ID_APP_ABOUT, ID_VIEW_CONCORDANCE,
-                             ID_PARALLEL_SEARCH}) {
+                             ID_NEXT_VOLUME, ID_PREV_HIT, ID_NEXT_HIT, ID_HISTORY_BACK, ID_HISTORY_FORWARD, ID_APP_ABOUT,
+                             ID_VIEW_CONCORDANCE, ID_PARALLEL_SEARCH}) {
             auto* action = new QAction(QString::number(id), &m_Owner);
             action->setObjectName(QString::number(id));
             m_Commands.insert(id, action);
@@ -96,8 +96,8 @@ private slots:
         QVERIFY(action->icon().isNull());
     }
 
-    // The bar holds the twelve buttons, the separators, then the slider and the
-    // edit, all with their pictures.
+    // The bar holds the fourteen buttons, the separators, then the slider and
+    // the edit, all with their pictures.
     void itemsInOrder() {
         QStringList items;
         for (QAction* action : m_pToolBar->actions()) {
@@ -112,6 +112,7 @@ private slots:
             QString::number(ID_SELECT_ALL), QString::number(ID_EDIT_COPY), "|", QString::number(ID_PRINT), "|",
             QString::number(ID_PREV_VOLUME), QString::number(ID_PREV_PAGE), QString::number(ID_NEXT_PAGE),
             QString::number(ID_NEXT_VOLUME), "|", QString::number(ID_PREV_HIT), QString::number(ID_NEXT_HIT), "|",
+            QString::number(ID_HISTORY_BACK), QString::number(ID_HISTORY_FORWARD), "|",
             QString::number(ID_APP_ABOUT), "|", QString::number(ID_VIEW_CONCORDANCE), QString::number(ID_PARALLEL_SEARCH),
             "|", "pageSlider", "pageEdit"};
         QCOMPARE(items, expected);
@@ -119,12 +120,28 @@ private slots:
             QVERIFY(!action->icon().isNull());
             QCOMPARE(action->icon().actualSize(QSize(40, 40)), QSize(40, 40));
         }
-        QCOMPARE(m_pToolBar->GetSlider()->width(), 300);
+        m_pToolBar->resize(1600, m_pToolBar->height());
+        QTRY_COMPARE(m_pToolBar->GetSlider()->width(), 300);
         QCOMPARE(m_pToolBar->GetEdit()->width(), 100);
         QVERIFY(m_pToolBar->GetEdit()->isReadOnly());
         QCOMPARE(m_pToolBar->GetSlider()->minimum(), 0);
         QCOMPARE(m_pToolBar->GetSlider()->maximum(), 0);
         QVERIFY(m_pToolBar->GetPageLabel().isEmpty());
+    }
+
+    // On a narrow window the slider gives up its width and the page edit stays
+    // in sight at the bar's end; widened again, the slider takes its width back.
+    void narrowBarKeepsThePageEdit() {
+        for (const int width : {1100, 1024}) {
+            m_pToolBar->resize(width, m_pToolBar->height());
+            QCoreApplication::processEvents();
+            const QWidget* edit = m_pToolBar->GetEdit();
+            QTRY_VERIFY2(edit->isVisible() && edit->geometry().right() < m_pToolBar->width(), qPrintable(QString::number(width)));
+            QVERIFY(m_pToolBar->GetSlider()->width() >= CSCrollToolBar::kMinSliderWidth);
+            QVERIFY(m_pToolBar->GetSlider()->width() < CSCrollToolBar::kSliderWidth);
+        }
+        m_pToolBar->resize(1600, m_pToolBar->height());
+        QTRY_COMPARE(m_pToolBar->GetSlider()->width(), CSCrollToolBar::kSliderWidth);
     }
 
     // The panel writes the page controls through their interface.

@@ -17,11 +17,11 @@ namespace artwork {
 namespace {
 
 constexpr int kButtonSize = 40;
-constexpr int kButtonCount = 12;
+constexpr int kButtonCount = 14;
 constexpr QRgb kMagenta = 0xFFFF00FF;
 // Where the toolbar places each button over the background: the first at 3,
 // each 7 pixels apart beyond its width, a separator adding 6.
-constexpr int kButtonX[kButtonCount] = {3, 50, 103, 156, 203, 250, 297, 350, 397, 450, 503, 550};
+constexpr int kButtonX[kButtonCount] = {3, 50, 103, 156, 203, 250, 297, 350, 397, 450, 497, 550, 603, 650};
 constexpr int kButtonY = 4;
 
 struct Look {
@@ -218,6 +218,20 @@ void DrawConcordance(QPainter& p, const Look& look) {
     }
 }
 
+// A curved arrow turning back to the left: the page shown before. (Forward
+// is its mirror image.)
+void DrawBack(QPainter& p, const Look& look) {
+    QPainterPath bend;
+    bend.moveTo(31, 31);
+    bend.cubicTo(33, 18, 26, 12.5, 14, 12.5);
+    p.setBrush(Qt::NoBrush);
+    p.setPen(QPen(look.accent.darker(170), 7.0, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
+    p.drawPath(bend);
+    p.setPen(QPen(look.accent, 4.6, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
+    p.drawPath(bend);
+    DrawArrow(p, QPointF(4, 12.5), 12, 8, look);
+}
+
 // Two sheets side by side with one stretch marked on each and the marks
 // joined: a passage and its parallel elsewhere.
 void DrawParallels(QPainter& p, const Look& look) {
@@ -244,6 +258,8 @@ QImage DrawButton(int index, const Look& look) {
         DrawPrevVolume,  // next volume: mirrored below
         [](QPainter& p, const Look& l) { DrawHit(p, l, true); },
         [](QPainter& p, const Look& l) { DrawHit(p, l, false); },
+        DrawBack,
+        DrawBack,  // forward: mirrored below
         DrawAbout,
         DrawConcordance,
         DrawParallels,
@@ -262,7 +278,7 @@ QImage DrawButton(int index, const Look& look) {
     }
     draw[index](painter, look);
     painter.end();
-    const bool mirrored = index == 5 || index == 6;
+    const bool mirrored = index == 5 || index == 6 || index == 10;
     return mirrored ? image.mirrored(true, false) : image;
 }
 
@@ -295,7 +311,8 @@ QImage ToolbarStrip(ButtonState state, const QImage& background) {
         for (int y = 0; y < kButtonSize; ++y) {
             for (int x = 0; x < kButtonSize; ++x) {
                 const QRgb over = button.pixel(x, y);
-                const QPoint under(kButtonX[i] + x, kButtonY + y);
+                // The background is tiled along the bar.
+                const QPoint under(background.width() > 0 ? (kButtonX[i] + x) % background.width() : 0, kButtonY + y);
                 QRgb result = kMagenta;
                 if (qAlpha(over) != 0) result = Over(over, background.rect().contains(under) ? background.pixel(under) : 0xFFF0F0F0);
                 strip.setPixel(i * kButtonSize + x, y, result);

@@ -71,8 +71,9 @@ private:
     void AddVolume(const SourceEntry& book, const SourceEntry& volume, int volumeId) {
         const size_t record = StartRecord(volume, 3);
         CVolumeReader reader(volume.path);
-        CPageComposer::PageInfo info{book.name, volume.name, m_bookId, volumeId, 0, {}};
+        CPageComposer::PageInfo info{book.name, volume.name, m_bookId, volumeId, 0, {}, {}};
         std::u32string label;  // of the pages being filled
+        std::string location;
         CPageFiller filler(m_options.pageChars, [&](const std::vector<Paragraph>& page) {
             ++info.printedPage;
             AddPage(page, info, volume);
@@ -83,7 +84,7 @@ private:
             const CVolumeReader::Item item = reader.Next(paragraph);
             if (item == CVolumeReader::Item::kEnd) break;
             if (item == CVolumeReader::Item::kPageBreak)
-                BreakPage(filler, reader.PageLabel(), label, info);
+                BreakPage(filler, reader, label, location, info);
             else
                 filler.Add(std::move(paragraph));
         }
@@ -95,14 +96,16 @@ private:
     // The page after a labelled break is an edition's printed page: it is a
     // page even when blank, it stays whole unless it is longer than any page
     // may be, and every page cut from it carries its label.
-    void BreakPage(CPageFiller& filler, const std::u32string& newLabel, std::u32string& label,
+    void BreakPage(CPageFiller& filler, const CVolumeReader& reader, std::u32string& label, std::string& location,
                    CPageComposer::PageInfo& info) {
-        if (newLabel.empty())
+        if (reader.PageLabel().empty())
             filler.Break();
         else
             filler.BreakToPrintedPage(CCollectionBuilder::kMaxPageChars);
-        label = newLabel;
+        label = reader.PageLabel();
+        location = reader.PageLocation();
         info.pageLabel = label;
+        info.pageLocation = location;
     }
 
     void AddPage(const std::vector<Paragraph>& page, const CPageComposer::PageInfo& info, const SourceEntry& volume) {

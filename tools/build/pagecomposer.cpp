@@ -92,7 +92,15 @@ void AppendLabelCell(const CPageComposer::PageInfo& info, std::string& html) {
     html += std::to_string(info.printedPage);
     if (info.pageLabel.empty()) return;
     html += pagelayout::kLabelSeparator;
+    if (info.pageLocation.empty()) {
+        CPageComposer::AppendEscaped(info.pageLabel, html);
+        return;
+    }
+    html += pagelayout::kLocationOpen;
+    html += info.pageLocation;  // letters, digits and "_-.:" only
+    html += pagelayout::kLocationOpenEnd;
     CPageComposer::AppendEscaped(info.pageLabel, html);
+    html += pagelayout::kLocationClose;
 }
 
 }  // namespace

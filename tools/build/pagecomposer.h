@@ -20,6 +20,7 @@ public:
         int volumeId = 1;
         int printedPage = 1;
         std::u32string_view pageLabel;  // the edition's leaf ("1a"), shown below the page number; may be empty
+        std::string_view pageLocation;  // the leaf's location in its source, the label's title; may be empty
     };
 
     static WriterPage Compose(const std::vector<Paragraph>& paragraphs, const PageInfo& info);

@@ -7,8 +7,10 @@
 //   <TD ...>CELL 1</TD><TD ...>CELL 2</TD></tr></table></body></html>
 //
 // The text cell is the first cell on even printed pages and the second on odd
-// ones; the other cell holds the marginal label (volume name, page number and,
-// for an edition's page, its leaf label).
+// ones; the other cell holds the marginal label: volume name, page number and,
+// for an edition's page, its leaf label, each after a kLabelSeparator
+// ("卷一<br>3<br>2a"); a leaf with a location in its source stands in a span
+// whose title is the location ("<span title=\"KR3a0001_SBCK_001-2a\">2a</span>").
 // The text cell holds the paragraphs, "<p>...</p>" or "<h4>...</h4>", with each
 // annotation as kAnnotationOpen + text + kAnnotationClose. Nothing else, not
 // even a line break, stands between them, and "&", "<" and ">" in the text are
@@ -42,6 +44,9 @@ inline constexpr std::string_view kTail = "</tr></table></body></html>";
 
 inline constexpr std::string_view kTitleSeparator = " ";
 inline constexpr std::string_view kLabelSeparator = "<br>";
+inline constexpr std::string_view kLocationOpen = "<span title=\"";
+inline constexpr std::string_view kLocationOpenEnd = "\">";
+inline constexpr std::string_view kLocationClose = "</span>";
 
 inline constexpr std::string_view kParagraphOpen = pagetemplate::kParagraphBarrier;
 inline constexpr std::string_view kParagraphClose = "</p>";

@@ -43,6 +43,31 @@ std::optional<std::u32string_view> BreakLabel(std::u32string_view line) {
     return Trim(line.substr(kBreakLine.size()));
 }
 
+bool IsLocationChar(char32_t cp) {
+    return (cp >= U'0' && cp <= U'9') || (cp >= U'A' && cp <= U'Z') || (cp >= U'a' && cp <= U'z') || cp == U'_' ||
+           cp == U'-' || cp == U'.' || cp == U':';
+}
+
+// Splits "1a <KR3a0001_SBCK_001-1a>" into the label and the location between
+// the brackets; a label without a bracketed last word has no location.
+std::u32string_view TakeLocation(std::u32string_view label, std::string& location) {
+    location.clear();
+    if (label.empty() || label.back() != U'>') return label;
+    const size_t blank = label.find_last_of(U" \t");
+    const size_t open = blank == std::u32string_view::npos ? 0 : blank + 1;
+    if (label[open] != U'<') return label;
+    const std::u32string_view inside = label.substr(open + 1, label.size() - open - 2);
+    if (inside.empty() || inside.size() > CVolumeReader::kMaxLocationChars)
+        throw CBuildError("a page location of 1 to " + std::to_string(CVolumeReader::kMaxLocationChars) +
+                          " characters is expected between < and >");
+    for (char32_t cp : inside)
+        if (!IsLocationChar(cp))
+            throw CBuildError("a page location holds only ASCII letters, digits and _ - . :, not " + Hex(cp));
+    if (open == 0) throw CBuildError("a page location needs a label before it");
+    for (char32_t cp : inside) location.push_back(char(cp));
+    return Trim(label.substr(0, open));
+}
+
 // The numbered character "&KR0099;" at the start of text, and its length;
 // none when text does not start with one.
 std::optional<std::pair<char32_t, size_t>> NumberedChar(std::u32string_view text) {
@@ -81,7 +106,7 @@ CVolumeReader::Item CVolumeReader::Next(Paragraph& paragraph) {
         std::u32string_view text = m_codePoints;
         if (m_lines.LineNumber() == 1 && !text.empty() && text.front() == kByteOrderMark) text.remove_prefix(1);
         try {
-            const Item item = ParseLine(text, paragraph, &m_label);
+            const Item item = ParseLine(text, paragraph, &m_label, &m_location);
             if (item != Item::kEmpty) return item;
         } catch (const CBuildError& error) {
             throw CBuildError(where() + error.what());
@@ -90,14 +115,18 @@ CVolumeReader::Item CVolumeReader::Next(Paragraph& paragraph) {
     return Item::kEnd;
 }
 
-CVolumeReader::Item CVolumeReader::ParseLine(std::u32string_view line, Paragraph& paragraph, std::u32string* label) {
+CVolumeReader::Item CVolumeReader::ParseLine(std::u32string_view line, Paragraph& paragraph, std::u32string* label,
+                                              std::string* location) {
     line = Trim(line);
-    if (const auto breakLabel = BreakLabel(line)) {
+    if (auto breakLabel = BreakLabel(line)) {
         for (char32_t cp : *breakLabel)
             if (IsControl(cp)) throw CBuildError("control character " + Hex(cp) + " in the page label");
+        std::string breakLocation;
+        breakLabel = TakeLocation(*breakLabel, breakLocation);
         if (breakLabel->size() > kMaxLabelChars)
             throw CBuildError("a page label longer than " + std::to_string(kMaxLabelChars) + " characters");
         if (label) *label = *breakLabel;
+        if (location) *location = std::move(breakLocation);
         return Item::kPageBreak;
     }
     paragraph = {};

@@ -1,6 +1,7 @@
 #include "import/kanripojuan.h"
 
 #include <algorithm>
+#include <cctype>
 #include <fstream>
 #include <string_view>
 #include <vector>
@@ -29,6 +30,7 @@ constexpr std::string_view kFullWidthHyphen = "\xEF\xBC\x8D";  // －
 constexpr std::string_view kPageTag = "pb";
 constexpr std::string_view kMilestoneTag = "md";  // another edition's milestone
 constexpr size_t kMaxLabelChars = 32;             // the builder's longest page label
+constexpr size_t kMaxLocationChars = 64;          // the builder's longest page location
 constexpr size_t kMaxCharNumberDigits = 5;
 
 bool IsBlankLine(std::string_view line) { return line.find_first_not_of(" \t\r") == std::string_view::npos; }
@@ -58,6 +60,15 @@ std::string LeafLabel(std::string_view reference) {
         do ++at; while (at < label.size() && (static_cast<unsigned char>(label[at]) & 0xC0) == 0x80);
     label.resize(at);
     return label;
+}
+
+// The reference "KR3a0001_SBCK_001-1a" itself as the page's location, when
+// the builder takes it as one (ASCII letters, digits and "_-.:"); else none.
+std::string PageLocation(std::string_view reference) {
+    if (reference.empty() || reference.size() > kMaxLocationChars) return {};
+    for (const char c : reference)
+        if (!std::isalnum(static_cast<unsigned char>(c)) && c != '_' && c != '-' && c != '.' && c != ':') return {};
+    return std::string(reference);
 }
 
 // The edition of a page break's reference: between its first two "_".
@@ -229,7 +240,7 @@ private:
         const size_t colon = tag.find(':');
         const std::string_view reference = colon == std::string_view::npos ? std::string_view() : tag.substr(colon + 1);
         if (kind == kPageTag && (m_edition.empty() || ReferenceEdition(reference) == m_edition)) {
-            StartPage(LeafLabel(reference));
+            StartPage(LeafLabel(reference), PageLocation(reference));
             return;
         }
         if (kind == kPageTag || kind == kMilestoneTag) return;  // another edition's page
@@ -238,11 +249,16 @@ private:
             m_warn(Where(m_lineNumber) + "markup <" + kindName + "…> is not known; dropped (reported once)");
     }
 
-    void StartPage(const std::string& label) {
+    // "---page--- 1a <KR3a0001_SBCK_001-1a>": the leaf shown in the margin and
+    // the page's location in the repository.
+    void StartPage(const std::string& label, const std::string& location) {
         CloseOpenNote();
         EndParagraph();
         m_out += kPageBreak;
-        if (!label.empty()) m_out += " " + label;
+        if (!label.empty()) {
+            m_out += " " + label;
+            if (!location.empty()) m_out += " <" + location + ">";
+        }
         m_out += '\n';
     }
 

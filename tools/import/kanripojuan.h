@@ -1,6 +1,7 @@
 // CKanripoJuan: turns one juan file of a Kanseki Repository text into the
 // text of one volume file of the source tree, reading it line by line:
-// "<pb:…>" of the text's edition starts a page labelled with its leaf ("1a"),
+// "<pb:…>" of the text's edition starts a page labelled with its leaf ("1a")
+// and located by its reference ("KR3a0001_SBCK_001-1a"),
 // "¶" ends a printed line, a blank line a paragraph, "*" lines are headings
 // and "#" lines are dropped; an interlinear note "(A/B)" becomes one
 // annotation reading A then B, joined with a note that continues it on the

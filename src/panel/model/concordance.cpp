@@ -4,6 +4,7 @@
 
 #include "docstore/filelist.h"
 #include "panel/model/hitpagetext.h"
+#include "panel/model/pagemargin.h"
 
 CConcordance::CConcordance(std::vector<SearchNodeTag> results, PageRenderer render, int context)
     : m_results(std::move(results)), m_render(std::move(render)), m_context(size_t(std::max(context, 0))) {}
@@ -31,6 +32,7 @@ void CConcordance::LoadNextPage() {
     m_render(entry.page, hitPage);
     if (hitPage.marks.matches.empty()) return;
     const std::vector<HTMLNode> cells = CFileList::SplitPage(hitPage.html);
+    const std::u16string leaf = CPageMargins::FromCell(cells[hitPage.marks.parity == 0 ? 2 : 1].text).leaf;
     const CHitPageText text(cells[hitPage.marks.parity == 0 ? 1 : 2].text, hitPage.marks.matches);
     const std::u32string& plain = text.Text();
     for (const CHitPageText::Span& span : text.Spans()) {
@@ -39,6 +41,7 @@ void CConcordance::LoadNextPage() {
         line.bookName = entry.bookName;
         line.volumeName = entry.volumeName;
         line.pageInVolume = entry.pageInVolume;
+        line.leaf = leaf;
         line.page = entry.page;
         line.anchor = span.anchor;
         line.resultIndex = resultIndex;

@@ -9,6 +9,7 @@ struct ConcordanceLine {
     std::u16string bookName;
     std::u16string volumeName;
     int pageInVolume = 0;
+    std::u16string leaf;      // the page's leaf ("1a"); empty where it shows none
     int page = 0;
     int anchor = 0;           // the anchor of the match's first chunk on the hit page
     size_t resultIndex = 0;   // the result entry the line belongs to

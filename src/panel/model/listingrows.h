@@ -16,12 +16,15 @@ public:
 
     CListingRows() = delete;
 
-    static Row EntryColumns();
-    static Row EntryRow(const SearchNodeTag& entry);
+    // With a leaf, a column "leaf" after "pageInVolume" holds the page's leaf
+    // ("1a"; empty where the page shows none).
+    static Row EntryColumns(bool leaf = false);
+    static Row EntryRow(const SearchNodeTag& entry, const std::u16string* leaf = nullptr);
     static Row BookColumns();
     static Row BookRow(const CBookTotals::Book& book);
-    static Row LineColumns();
-    static Row LineRow(const ConcordanceLine& line);
+    // With leaf, a column "LEAF" after "PAGEINVOLUME".
+    static Row LineColumns(bool leaf = false);
+    static Row LineRow(const ConcordanceLine& line, bool leaf = false);
     // The totals line that heads a tab-separated listing of entries.
     static std::string TotalsLine(size_t pages, int hits);
 };

@@ -1,0 +1,134 @@
+#include "cli/readingcommands.h"
+
+#include <charconv>
+#include <cstdio>
+#include <iostream>
+#include <optional>
+
+#include "base/codeconverter.h"
+#include "cli/clicommon.h"
+#include "docstore/storeformat.h"
+#include "index/index.h"
+#include "panel/model/charactertable.h"
+#include "panel/model/citation.h"
+#include "panel/model/goto.h"
+#include "panel/model/pagelocator.h"
+#include "panel/model/tocmodel.h"
+#include "panel/model/unihantable.h"
+
+namespace {
+
+// The collection opened for reading: its store and variant table, and the outline.
+struct OpenCollection {
+    explicit OpenCollection(CNotifier& notifier) : index(&notifier) {}
+    CIndex index;
+    CTocModel toc;
+};
+
+int Open(const std::filesystem::path& dataFolder, OpenCollection& collection, CNotifier& notifier) {
+    if (!collection.toc.LoadTableOfContents(dataFolder)) {
+        notifier.ShowMessage(cli::kNoTableOfContents);
+        return cli::kExitFailed;
+    }
+    if (!collection.index.Open(dataFolder, storeformat::kBaseName, int(IndexScope::kFullText))) return cli::kExitFailed;
+    return cli::kExitOk;
+}
+
+}  // namespace
+
+int RunCiteCommand(const std::filesystem::path& dataFolder, const std::vector<std::string>& args,
+                   CNotifier& notifier) {
+    CCitation::Style style = CCitation::Style::kChinese;
+    std::vector<int> pages;
+    for (size_t i = 0; i < args.size(); ++i) {
+        int page = 0;
+        if (args[i] == "--format" && i + 1 < args.size()) {
+            const auto chosen = CCitation::StyleOf(args[++i]);
+            if (!chosen) return cli::UsageError("unknown citation format " + args[i]);
+            style = *chosen;
+        } else if (cli::ParseNumber(args[i], page) && pages.size() < 2) {
+            pages.push_back(page);
+        } else {
+            return cli::UsageError("cite takes [--format zh|ja|kanripo] PAGE [LASTPAGE]");
+        }
+    }
+    if (pages.empty()) return cli::UsageError("cite needs a PAGE");
+    OpenCollection collection(notifier);
+    if (const int status = Open(dataFolder, collection, notifier); status != cli::kExitOk) return status;
+    CPageLocator locator(collection.toc, collection.index.GetFileList());
+    std::string problem;
+    const auto citation = CCitation::OfPages(locator, pages.front(), pages.back(), style, &problem);
+    if (!citation) return cli::Failure(problem);
+    std::printf("%s\n", cli::Utf8(*citation).c_str());
+    return cli::kExitOk;
+}
+
+int RunGoToCommand(const std::filesystem::path& dataFolder, const std::vector<std::string>& args,
+                   CNotifier& notifier) {
+    int volume = 0;
+    std::string typed;
+    for (size_t i = 0; i < args.size(); ++i) {
+        if (args[i] == "--volume" && i + 1 < args.size()) {
+            if (!cli::ParseNumber(args[++i], volume)) return cli::UsageError("--volume needs a RECORD number");
+        } else {
+            typed += (typed.empty() ? "" : " ") + args[i];
+        }
+    }
+    std::u16string text;
+    if (typed.empty() || !CCodeConverter::Utf8ToUtf16(typed, text))
+        return cli::UsageError("goto needs a CITATION in UTF-8");
+    OpenCollection collection(notifier);
+    if (const int status = Open(dataFolder, collection, notifier); status != cli::kExitOk) return status;
+    if (volume != 0 && (!collection.toc.IsRecord(volume) || collection.toc.Record(volume).level != CTocModel::kVolumeLevel))
+        return cli::Failure("record " + std::to_string(volume) + " is no volume");
+    CPageLocator locator(collection.toc, collection.index.GetFileList());
+    CGoTo go(locator, &collection.index.GetVariantGroups());
+    const CGoTo::Result found = go.Find(text, volume);
+    if (found.page < 0) {
+        std::cerr << "quorel-cli: " << found.problem << '\n';
+        if (!found.candidates.empty()) std::cerr << "近い候補:\n";
+        for (const CGoTo::Candidate& candidate : found.candidates)
+            std::cerr << candidate.page << '\t' << cli::Utf8(candidate.label) << '\n';
+        return cli::kExitFailed;
+    }
+    const int record = locator.VolumeOf(found.page);
+    const int book = locator.AncestorAt(record, 2);
+    const int category = locator.AncestorAt(record, 1);
+    const auto name = [&collection](int r) { return r ? cli::Utf8(collection.toc.Record(r).name) : std::string(); };
+    std::printf("%d\t%s\t%s\t%s\t%d\n", found.page, name(category).c_str(), name(book).c_str(), name(record).c_str(),
+                locator.PrintedPageOf(found.page).value_or(0));
+    return cli::kExitOk;
+}
+
+// "說", or "U+8AAA"; none when text is neither.
+std::optional<char32_t> ParseCharacter(const std::string& text) {
+    if ((text.starts_with("U+") || text.starts_with("u+")) && text.size() > 2 && text.size() <= 8) {
+        uint32_t value = 0;
+        const auto [end, error] = std::from_chars(text.data() + 2, text.data() + text.size(), value, 16);
+        if (error == std::errc() && end == text.data() + text.size() && value <= 0x10FFFF) return char32_t(value);
+        return std::nullopt;
+    }
+    std::u32string points;
+    size_t bad = 0;
+    if (!CCodeConverter::Utf8ToUtf32(text, points, bad) || points.size() != 1) return std::nullopt;
+    return points[0];
+}
+
+int RunCharCommand(const std::filesystem::path& dataFolder, const std::vector<std::string>& args, CNotifier&) {
+    if (args.size() != 1) return cli::UsageError("char takes one CHARACTER");
+    const std::optional<char32_t> character = ParseCharacter(args[0]);
+    if (!character) return cli::UsageError("char takes one character, or its code point as U+8AAA");
+    const CCharacterTable table(UnihanTable());
+    if (!table.IsValid()) return cli::Failure("the character table is damaged");
+    // The collection's variant table adds its group; without one the character is still told.
+    CIndex variants;
+    variants.LoadVariantTable(dataFolder);
+    const auto info = table.Lookup(*character, &variants.GetVariantGroups());
+    if (!info)
+        return cli::Failure("Unihan (Unicode " + std::string(UnihanVersion()) + ") has nothing on " +
+                            CCharacterTable::CodePointName(*character));
+    std::string lines;
+    for (const auto& [label, text] : CCharacterTable::Lines(*info)) lines += label + "\t" + text + "\n";
+    std::fputs(lines.c_str(), stdout);
+    return cli::kExitOk;
+}
