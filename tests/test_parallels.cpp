@@ -73,7 +73,7 @@ protected:
             {"01-經部/01-甲書/01-卷一.txt", Filler(50) + "\n" + punctuated + "\n" + Filler(50) + "\n"},
             {"01-經部/02-乙書/01-卷一.txt", Filler(30) + changed + Filler(30) + "\n"},
             {"02-子部/01-丙書/01-卷一.txt", Filler(20) + "\n" + gapped + "\n"},
-            {"02-子部/01-丙書/02-卷二.txt", "---page--- 1a\n" + Filler(10) + kPassage.substr(0, 25 * 3) +
+            {"02-子部/01-丙書/02-卷二.txt", "---page--- 1a <KR9z0001_001-1a>\n" + Filler(10) + kPassage.substr(0, 25 * 3) +
                                                 "\n---page--- 1b\n" + kPassage.substr(25 * 3) + Filler(10) + "\n"},
             {"02-子部/02-丁書/01-卷一.txt", firstHalf + Filler(60) + secondHalf + "\n"},
             {"03-集部/01-戊書/01-卷一.txt", Filler(20) + "（" + kPassage + "）" + Filler(20) + "\n"},
@@ -158,8 +158,9 @@ TEST_F(ParallelSearchTest, DifferencesOfEachKind) {
     EXPECT_EQ(halves, (std::vector<std::pair<size_t, size_t>>{{0, 20}, {20, 40}}));
 }
 
-// A parallel across a page end: both pages, their printed pages and leaves,
-// and the place of each character on its own page.
+// A parallel across a page end: both pages, their printed pages and leaves
+// (the first a leaf with its location in the margin, the second without), and
+// the place of each character on its own page.
 TEST_F(ParallelSearchTest, ParallelAcrossAPageEnd) {
     const auto result = Find(kPassage);
     const auto found = std::find_if(result.parallels.begin(), result.parallels.end(),

@@ -2,12 +2,10 @@
 
 #include <algorithm>
 
-#include "base/codeconverter.h"
 #include "base/datafileerror.h"
 #include "docstore/filelist.h"
-#include "docstore/htmlentity.h"
-#include "docstore/pagetemplate.h"
 #include "docstore/scopetext.h"
+#include "panel/model/pagemargin.h"
 
 uint32_t PageRunText::PageAt(size_t offset) const {
     const auto after = std::upper_bound(pageStarts.begin(), pageStarts.end(), offset);
@@ -65,36 +63,5 @@ PageRunText CPageAlignTexts::Run(uint32_t first, uint32_t last) {
 }
 
 std::u16string CPageAlignTexts::LeafLabel(std::string_view content, int parity) {
-    const std::vector<HTMLNode> nodes = CFileList::SplitPage(content);
-    const std::string_view margin = nodes[parity == 0 ? 2 : 1].text;
-    // The margin holds the volume name, the page number and the label, parted by line breaks.
-    size_t at = 0;
-    for (int line = 0; line < 2; ++line) {
-        at = margin.find(pagetemplate::kLineBreakTag, at);
-        if (at == std::string_view::npos) return {};
-        at += pagetemplate::kLineBreakTag.size();
-    }
-    const std::string_view label = margin.substr(at, margin.find('<', at) - at);
-    std::u32string decoded;
-    for (size_t i = 0; i < label.size();) {
-        if (const htmlentity::Entity* entity = htmlentity::EntityAt(label.substr(i))) {
-            decoded.push_back(entity->value);
-            i += entity->name.size();
-            continue;
-        }
-        char32_t c = 0;
-        const size_t length = CCodeConverter::DecodeUtf8(label, i, c);
-        decoded.push_back(length ? c : U'\uFFFD');
-        i += length ? length : 1;
-    }
-    std::u16string out;
-    for (const char32_t c : decoded) {
-        if (c > 0xFFFF) {
-            out.push_back(char16_t(0xD800 + ((c - 0x10000) >> 10)));
-            out.push_back(char16_t(0xDC00 + ((c - 0x10000) & 0x3FF)));
-        } else {
-            out.push_back(char16_t(c));
-        }
-    }
-    return out;
+    return CPageMargins::Parse(content, parity).leaf;
 }
