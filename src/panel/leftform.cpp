@@ -15,6 +15,7 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMenu>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QRegularExpressionValidator>
@@ -99,6 +100,8 @@ void CLeftForm::OnInitialUpdate() {
     // seen before the control that has the focus handles it.
     installEventFilter(this);
     for (QWidget* child : findChildren<QWidget*>()) child->installEventFilter(this);
+    // The tree's menu is no control of the panel: Enter chooses its item.
+    m_TocMenu->removeEventFilter(this);
     LayoutPanel();
 }
 

@@ -421,7 +421,7 @@ private:
         return pane->GetJob()->GetState() == CParallelJob::State::kFinished ? pane : nullptr;
     }
 
-    // Opens the tree's menu on record and chooses "類似箇所を検索…".
+    // Opens the tree's menu on record and chooses "類似箇所を検索…" with Down and Enter.
     static void ChooseFromTreeMenu(CMainFrame& frame, int record) {
         CLeftForm* panel = Panel(frame);
         QTreeWidget* tree = frame.findChild<QTreeWidget*>(QStringLiteral("toc"));
@@ -430,10 +430,11 @@ private:
         emit tree->customContextMenuRequested(tree->visualItemRect(item).center());
         QMenu* menu = panel->GetTocMenu();
         QTRY_VERIFY(menu->isVisible());
-        QAction* parallels = menu->findChild<QAction*>(QStringLiteral("tocParallels"));
-        QVERIFY(parallels);
-        menu->close();
-        parallels->trigger();
+        QVERIFY(menu->findChild<QAction*>(QStringLiteral("tocParallels")));
+        // Chosen with the keys: the panel's own handling of Enter must leave the menu's alone.
+        QTest::keyClick(menu, Qt::Key_Down);
+        QTest::keyClick(menu, Qt::Key_Return);
+        QVERIFY(!menu->isVisible());
     }
 
     static int RowOf(CParallelPane* pane, const QString& book) {
