@@ -32,9 +32,9 @@ struct ColumnWidth {
     int width;
 };
 constexpr ColumnWidth kColumnWidths[] = {
-    {CParallelModel::kSourceVolume, 80}, {CParallelModel::kSourcePage, 50}, {CParallelModel::kSourceLeaf, 55},
+    {CParallelModel::kSourceVolume, 80}, {CParallelModel::kSourcePage, 50}, {CParallelModel::kSourceLeaf, 75},
     {CParallelModel::kBook, 170},        {CParallelModel::kVolume, 90},     {CParallelModel::kPage, 50},
-    {CParallelModel::kLeaf, 60},         {CParallelModel::kScore, 45},      {CParallelModel::kSourceText, 380},
+    {CParallelModel::kLeaf, 75},         {CParallelModel::kScore, 45},      {CParallelModel::kSourceText, 380},
 };
 
 QString Text(const char* utf8) { return QString::fromUtf8(utf8); }
