@@ -7,11 +7,15 @@
 
 #include "fixture.h"
 
-CliResult RunCli(const std::vector<std::string>& args) {
+#ifdef QUOREL_CLI
+CliResult RunCli(const std::vector<std::string>& args) { return RunProgram(QUOREL_CLI, args); }
+#endif
+
+CliResult RunProgram(const std::string& program, const std::vector<std::string>& args) {
     CTempDir scratch;
     const std::string outPath = (scratch.Path() / "out").string();
     const std::string errPath = (scratch.Path() / "err").string();
-    std::vector<std::string> argv = {QUOREL_CLI};
+    std::vector<std::string> argv = {program};
     argv.insert(argv.end(), args.begin(), args.end());
     std::vector<char*> raw;
     for (auto& a : argv) raw.push_back(a.data());

@@ -1,4 +1,5 @@
-// Runs quorel-cli with arguments and captures its stdout, stderr and exit status.
+// Runs quorel-cli (or another program) with arguments and captures its
+// stdout, stderr and exit status.
 #pragma once
 
 #include <string>
@@ -10,4 +11,6 @@ struct CliResult {
     std::string err;
 };
 
+// QUOREL_CLI must be defined where RunCli is used.
 CliResult RunCli(const std::vector<std::string>& args);
+CliResult RunProgram(const std::string& program, const std::vector<std::string>& args);

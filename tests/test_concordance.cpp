@@ -33,8 +33,8 @@ std::vector<std::string> Describe(const std::vector<ConcordanceLine>& lines) {
 }
 
 CConcordance::PageRenderer StoreRenderer(const CFileList& store, std::u16string terms, int scope) {
-    return [&store, terms, scope](int page, CConcordance::HitPage& hitPage) {
-        store.RenderHitPage(page, hitPage.html, terms, scope, &hitPage.marks);
+    return [&store, terms, scope](const SearchNodeTag& entry, CConcordance::HitPage& hitPage) {
+        store.RenderHitPage(entry.page, hitPage.html, terms, scope, &hitPage.marks);
     };
 }
 
@@ -98,9 +98,9 @@ TEST(ConcordanceTest, FetchesPageByPageInResultOrder) {
     results[0].page = 2, results[1].page = 1, results[2].page = 0;
     int rendered = 0;
     const CConcordance::PageRenderer render = StoreRenderer(store, u"天地", 0);
-    CConcordance concordance(results, [&](int page, CConcordance::HitPage& hitPage) {
+    CConcordance concordance(results, [&](const SearchNodeTag& entry, CConcordance::HitPage& hitPage) {
         ++rendered;
-        render(page, hitPage);
+        render(entry, hitPage);
     });
     std::vector<ConcordanceLine> lines;
     EXPECT_EQ(concordance.FetchMore(1, lines), 1u);
@@ -188,8 +188,8 @@ TEST(ConcordanceDefaultCollection, LinesAgreeWithTheHitPages) {
         for (const uint32_t page : index.GetResultPages()) results.push_back({u"", u"", u"", int(page), 0, 0, 0});
         ASSERT_FALSE(results.empty());
         const int renderScope = int(c.scope->renderScope);
-        CConcordance concordance(results, [&](int page, CConcordance::HitPage& hitPage) {
-            index.GetPageHtml(page, hitPage.html, query, renderScope, c.variants, &hitPage.marks);
+        CConcordance concordance(results, [&](const SearchNodeTag& entry, CConcordance::HitPage& hitPage) {
+            index.GetPageHtml(entry.page, hitPage.html, query, renderScope, c.variants, &hitPage.marks);
         });
         const std::vector<ConcordanceLine> lines = AllLines(concordance);
         size_t expected = 0;
@@ -349,8 +349,8 @@ TEST(ConcordanceDefaultCollection, EveryHitOfAnEditionsPhrasesHasItsLine) {
             const std::string shown = Utf8(std::u32string(phrase.text.begin(), phrase.text.end())) +
                                       (phrase.scope == &SearchScope::kMain ? " 正文" : " 全文");
             EXPECT_GT(hits, 0u) << shown;  // the phrase stands where it was drawn
-            CConcordance concordance(results, [&](int page, CConcordance::HitPage& hitPage) {
-                index.GetPageHtml(page, hitPage.html, query, int(phrase.scope->renderScope), false, &hitPage.marks);
+            CConcordance concordance(results, [&](const SearchNodeTag& entry, CConcordance::HitPage& hitPage) {
+                index.GetPageHtml(entry.page, hitPage.html, query, int(phrase.scope->renderScope), false, &hitPage.marks);
             });
             const std::vector<ConcordanceLine> lines = AllLines(concordance);
             EXPECT_EQ(lines.size(), hits) << shown;

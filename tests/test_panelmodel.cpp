@@ -236,6 +236,49 @@ TEST_F(ResultBuilderTest, PagesOutsideEveryVolume) {
     EXPECT_EQ(results[1].bookName, u"B");
 }
 
+// The volume and book of every page, found by halves in an outline whose runs
+// ascend, are those found one by one; outlines whose runs overlap, are empty
+// or stand outside their parent's are searched one by one.
+TEST_F(ResultBuilderTest, OrderedOutlinesSearchedByHalvesFindTheSame) {
+    struct Case {
+        const char* what;
+        std::vector<TocRecord> outline;
+        bool ordered;
+    };
+    const Case cases[] = {
+        {"as the builder writes it", kOutline, true},
+        {"overlapping volumes",
+         {{u"A", 1, 1, 6, 1}, {u"B", 2, 1, 6, 1}, {u"v1", 3, 1, 4, 1}, {u"v2", 3, 3, 4, 1}}, false},
+        {"a volume outside its book",
+         {{u"A", 1, 1, 6, 1}, {u"B", 2, 1, 2, 1}, {u"v1", 3, 1, 2, 1}, {u"v2", 3, 4, 2, 1}, {u"C", 2, 3, 4, 1},
+          {u"v3", 3, 3, 1, 1}},
+         false},
+        {"an empty book", {{u"A", 1, 1, 4, 1}, {u"B", 2, 1, 0, 1}, {u"C", 2, 1, 4, 1}, {u"v", 3, 1, 4, 1}}, false},
+        {"runs descending", {{u"A", 1, 1, 6, 1}, {u"B", 2, 4, 3, 1}, {u"v1", 3, 4, 3, 1}, {u"C", 2, 1, 3, 1},
+                             {u"v2", 3, 1, 3, 1}}, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        CTocModel outline;
+        WriteFileBytes(dir.Path() / "vrn.dir", TocBytes(c.outline));
+        ASSERT_TRUE(outline.LoadTableOfContents(dir.Path()));
+        const ContentsNodeTag* category = outline.Node(1);
+        EXPECT_EQ(category->orderedChildren, c.ordered);
+        for (uint32_t page = 0; page < 12; ++page) {
+            const ContentsNodeTag* linear = nullptr;
+            for (const auto& book : category->children) {
+                for (const auto& volume : book->children)
+                    if (!linear && volume->Covers(page)) linear = volume.get();
+            }
+            const ContentsNodeTag* firstBook = nullptr;
+            for (const auto& book : category->children)
+                if (!firstBook && book->Covers(page)) firstBook = book.get();
+            EXPECT_EQ(CResultBuilder::FindVolumeNode(page, category), linear) << page;
+            EXPECT_EQ(CResultBuilder::GetBookName(page, category), firstBook ? firstBook->name : u"") << page;
+        }
+    }
+}
+
 // Hit counts near 2^31 on pages near 2^32, as a corrupt index and table of
 // contents give them, overflowed the total.
 TEST_F(ResultBuilderTest, HugeHitCountsSaturate) {

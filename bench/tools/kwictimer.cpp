@@ -57,8 +57,8 @@ Searched Search(CIndex& index, CTocModel& toc, const BenchQuery& query) {
 }
 
 CConcordance::PageRenderer Renderer(const CIndex& index, const Searched& searched) {
-    return [&index, &searched](int page, CConcordance::HitPage& hitPage) {
-        index.GetPageHtml(page, hitPage.html, searched.query, 0, searched.variants, &hitPage.marks);
+    return [&index, &searched](const SearchNodeTag& entry, CConcordance::HitPage& hitPage) {
+        index.GetPageHtml(entry.page, hitPage.html, searched.query, 0, searched.variants, &hitPage.marks);
     };
 }
 

@@ -5,7 +5,7 @@
 
 #include "app/profile.h"
 
-CBookmarkStore::CBookmarkStore(const QString& folder) : m_Entry(EntryOf(folder)) {
+CBookmarkStore::CBookmarkStore(const QString& folder) : m_strFolder(folder), m_Entry(EntryOf(folder)) {
     for (const QString& line : CProfile().GetProfileList(QString::fromLatin1(kSection), m_Entry)) {
         if (const std::optional<Bookmark> bookmark = CBookmarks::Decode(line.toStdString()))
             m_Bookmarks.push_back(*bookmark);

@@ -19,6 +19,8 @@ public:
     explicit CBookmarkStore(const QString& folder);
 
     const std::vector<Bookmark>& GetBookmarks() const { return m_Bookmarks; }
+    // The folder the bookmarks were read for.
+    const QString& GetFolder() const { return m_strFolder; }
     // Each writes the list at once.
     void Add(const Bookmark& bookmark);
     void Remove(size_t index);
@@ -30,6 +32,7 @@ public:
 private:
     void Save() const;
 
+    QString m_strFolder;
     QString m_Entry;
     std::vector<Bookmark> m_Bookmarks;
     QStringList m_Unreadable;  // lines of a later or damaged form, written back as they came

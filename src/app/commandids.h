@@ -34,8 +34,10 @@ enum CommandId : int {
     ID_FILE_PDF = 32820,          // the page shown to a PDF file
     ID_PRINT_PREVIEW = 32821,
     ID_PARALLEL_SEARCH = 32830,   // the parallels of the reader's selection, or of the page shown
+    ID_FILE_OPEN = 57601,  // opens another collection or library folder
     ID_FILE_SAVE = 57603,
     ID_FILE_PRINT = 57607,  // Ctrl+P: print with the print dialog
+    ID_FILE_MRU_FILE1 = 57616,  // the folders opened last, ID_FILE_MRU_FILE1 + 0 .. 3
     ID_EDIT_COPY = 57634,
     ID_APP_ABOUT = 57664,
     ID_APP_EXIT = 57665,

@@ -22,10 +22,12 @@ namespace {
 
 constexpr int kPointSize = 11;
 constexpr int kRecordRole = Qt::UserRole;  // a book row's data: the book's record index
-constexpr int kLineColumnWidths[CConcordanceModel::kColumnCount] = {110, 90, 40, 300, 80, 300};
+constexpr int kCollectionRole = Qt::UserRole + 1;  // and its collection
+constexpr int kLineColumnWidths[CConcordanceModel::kColumnCount] = {110, 90, 40, 300, 80, 300, 110};
 // The match column widens to the first lines' matches, up to this.
 constexpr int kMaxMatchWidth = 360;
-constexpr const char* kBookHeaders[] = {"類別", "書名", "頁", "箇所"};
+constexpr const char* kBookHeaders[] = {"類別", "書名", "頁", "箇所", "叢書"};
+constexpr int kBookCollectionColumn = 4;
 // The sorts of the headers, also in the table's context menu (the menu key, Shift+F10).
 struct SortCommand {
     const char* text;
@@ -100,6 +102,8 @@ void CConcordanceDock::CreateLinesTab() {
     for (int column = 0; column < CConcordanceModel::kColumnCount; ++column)
         header->resizeSection(column, kLineColumnWidths[column]);
     header->setStretchLastSection(true);
+    header->moveSection(CConcordanceModel::kCollection, 0);  // a library's lines open with their collection
+    m_LineView->setColumnHidden(CConcordanceModel::kCollection, true);
     header->setSectionsClickable(true);
     header->setSortIndicatorShown(false);
     connect(header, &QHeaderView::sectionClicked, this, &CConcordanceDock::OnHeaderClicked);
@@ -129,6 +133,9 @@ void CConcordanceDock::CreateBooksTab() {
     m_BookList->header()->resizeSection(0, 90);
     m_BookList->header()->resizeSection(1, 200);
     m_BookList->header()->resizeSection(2, 70);
+    m_BookList->header()->resizeSection(kBookCollectionColumn, 110);
+    m_BookList->header()->moveSection(kBookCollectionColumn, 0);
+    m_BookList->setColumnHidden(kBookCollectionColumn, true);
     connect(m_BookList, &QTreeWidget::itemActivated, this, &CConcordanceDock::OnBookActivated);
     m_BooksLabel = new QLabel;
     m_BooksLabel->setObjectName(QStringLiteral("bookTotalsStatus"));
@@ -169,6 +176,13 @@ void CConcordanceDock::Refill() {
         FillBooks();
         return;
     }
+    // A library's collections show in a column of their own.
+    QStringList names;
+    for (const std::string& name : m_pSource->GetCollectionNames()) names << QString::fromStdString(name);
+    m_pModel->SetCollectionNames(names);
+    m_LineView->setColumnHidden(CConcordanceModel::kCollection, names.isEmpty());
+    m_BookList->setColumnHidden(kBookCollectionColumn, names.isEmpty());
+    m_CollectionNames = names;
     m_pModel->Start(m_pSource->MakeConcordance(kContext));
     m_bMatchWidthSet = false;
     m_Books = m_pSource->GetBookTotals();
@@ -182,10 +196,12 @@ void CConcordanceDock::FillBooks() {
     for (const CBookTotals::Book& book : m_Books) {
         auto* item = new QTreeWidgetItem(m_BookList, {QString::fromStdU16String(book.category),
                                                       QString::fromStdU16String(book.bookName),
-                                                      QString::number(book.pages), QString::number(book.hits)});
+                                                      QString::number(book.pages), QString::number(book.hits),
+                                                      m_CollectionNames.value(book.collection)});
         item->setTextAlignment(2, Qt::AlignRight | Qt::AlignVCenter);
         item->setTextAlignment(3, Qt::AlignRight | Qt::AlignVCenter);
         item->setData(0, kRecordRole, book.node ? book.node->record : 0);
+        item->setData(0, kCollectionRole, book.collection);
         pages += book.pages;
         hits = book.hits > INT_MAX - hits ? INT_MAX : hits + book.hits;
     }
@@ -224,12 +240,12 @@ void CConcordanceDock::OnHeaderClicked(int section) {
 void CConcordanceDock::OnLineActivated(const QModelIndex& index) {
     if (!m_pSource || !index.isValid()) return;
     const ConcordanceLine& line = m_pModel->Line(index.row());
-    m_pSource->OpenHit(line.page, line.anchor);
+    m_pSource->OpenHit(line.collection, line.page, line.anchor);
 }
 
 void CConcordanceDock::OnBookActivated(QTreeWidgetItem* item) {
     const int record = item ? item->data(0, kRecordRole).toInt() : 0;
-    if (m_pSource && record > 0) m_pSource->SearchInRange(record);
+    if (m_pSource && record > 0) m_pSource->SearchInRange(item->data(0, kCollectionRole).toInt(), record);
 }
 
 const std::vector<ConcordanceLine>& CConcordanceDock::AllLines() {

@@ -3,13 +3,15 @@
 // (choosing one opens its page at its hit; the headers and the context menu
 // sort them), "書名別集計" its pages and hits per book (choosing one searches
 // again in that book) and "類似箇所" the parallel passages of a passage or a
-// book (CParallelPane). The first two refill after every search while the
-// dock shows, and when it opens after searches it missed.
+// book (CParallelPane). In a library the first two open with the
+// collection's column. They refill after every search while the dock shows,
+// and when it opens after searches it missed.
 #pragma once
 
 #include <vector>
 
 #include <QDockWidget>
+#include <QStringList>
 
 #include "panel/model/booktotals.h"
 #include "panel/model/concordanceline.h"
@@ -71,6 +73,7 @@ private:
     bool m_bMatchWidthSet = false;  // the match column fits the current result's first lines
     CConcordanceModel* m_pModel = nullptr;
     std::vector<CBookTotals::Book> m_Books;
+    QStringList m_CollectionNames;  // a library's, by position; empty for a single collection
     QTabWidget* m_Tabs = nullptr;
     QTableView* m_LineView = nullptr;
     QLabel* m_LinesLabel = nullptr;

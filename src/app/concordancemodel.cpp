@@ -6,7 +6,7 @@
 
 namespace {
 
-constexpr const char* kHeaders[CConcordanceModel::kColumnCount] = {"書名", "巻", "頁", "前文脈", "検索語", "後文脈"};
+constexpr const char* kHeaders[CConcordanceModel::kColumnCount] = {"書名", "巻", "頁", "前文脈", "検索語", "後文脈", "叢書"};
 
 }  // namespace
 
@@ -123,6 +123,7 @@ QVariant CConcordanceModel::data(const QModelIndex& index, int role) const {
     case kLeft: return QString::fromStdU32String(line.left);
     case kMatch: return QString::fromStdU32String(line.match);
     case kRight: return QString::fromStdU32String(line.right);
+    case kCollection: return m_CollectionNames.value(line.collection);
     default: return {};
     }
 }

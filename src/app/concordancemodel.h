@@ -9,6 +9,7 @@
 #include <vector>
 
 #include <QAbstractTableModel>
+#include <QStringList>
 #include <QTimer>
 
 #include "panel/model/concordance.h"
@@ -17,7 +18,8 @@ class CConcordanceModel : public QAbstractTableModel {
     Q_OBJECT
 
 public:
-    enum Column { kBook, kVolume, kPage, kLeft, kMatch, kRight, kColumnCount };
+    // kCollection, a library's, is shown first by the dock.
+    enum Column { kBook, kVolume, kPage, kLeft, kMatch, kRight, kCollection, kColumnCount };
     // Lines a view asks for each time it reaches the end of those made.
     static constexpr size_t kBatch = 100;
     // One slice reads at most this many pages and gives the event loop its
@@ -32,6 +34,8 @@ public:
     void Start(std::unique_ptr<CConcordance> concordance);
     // Makes the remaining lines at once (for writing them all out).
     void FetchAll();
+    // The names of a library's collections by position, for the collection's column.
+    void SetCollectionNames(QStringList names) { m_CollectionNames = std::move(names); }
 
     const ConcordanceLine& Line(int row) const { return m_lines[size_t(row)]; }
     const std::vector<ConcordanceLine>& Lines() const { return m_lines; }
@@ -70,5 +74,6 @@ private:
     size_t m_wanted = 0;  // lines to make before the filling stops
     CConcordance::SortOrder m_order = CConcordance::SortOrder::kPosition;
     bool m_failed = false;
+    QStringList m_CollectionNames;
     QTimer m_timer;
 };

@@ -9,6 +9,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileDialog>
+#include <QFileInfo>
 #include <QIcon>
 #include <QMenu>
 #include <QMenuBar>
@@ -22,6 +23,7 @@
 #include "app/commandids.h"
 #include "app/concordancedock.h"
 #include "app/exportdialog.h"
+#include "app/folderdialog.h"
 #include "app/parallelpane.h"
 #include "app/parallelrangedialog.h"
 #include "app/profile.h"
@@ -74,7 +76,8 @@ CMainFrame::CMainFrame(const CFrameOptions& options, CMessageSink* messages, Pan
       m_Options(options),
       m_pMessages(messages),
       m_pExportDialog(CExportDialog::Create()),
-      m_pParallelRangeDialog(CParallelRangeDialog::Create()) {
+      m_pParallelRangeDialog(CParallelRangeDialog::Create()),
+      m_pFolderDialog(CFolderDialog::Create()) {
     CSplashWnd::ShowSplashScreen(this, QDir(m_Options.programFolder).filePath(QString::fromLatin1(CSplashWnd::kMovieFileName)));
     setObjectName(QStringLiteral("mainFrame"));
     setWindowTitle(QString::fromLatin1(kCaption));
@@ -91,6 +94,7 @@ CMainFrame::CMainFrame(const CFrameOptions& options, CMessageSink* messages, Pan
     m_pBookView->AddContextAction(m_Actions.value(ID_PARALLEL_SEARCH));
     m_pBookView->Navigate2(QString::fromLatin1(CBookView::kBlankLocation));
     m_wndSplitter->LoadFromProfile();
+    UpdateRecentFolders();
     m_pLeftForm->setFocus(Qt::OtherFocusReason);
     connect(m_pBookView, &CBookView::LocationChanged, this, &CMainFrame::UpdateCommandUI);
     connect(m_pBookView, &CBookView::copyAvailable, this, &CMainFrame::UpdateCommandUI);
@@ -151,6 +155,12 @@ QAction* CMainFrame::AddCommand(int id, const char* text, const char* toolTip, v
 }
 
 void CMainFrame::CreateActions() {
+    AddCommand(ID_FILE_OPEN, "開く(&O)…", nullptr, &CMainFrame::OnFileOpen)->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_O));
+    for (int i = 0; i < CProfile::kRecentCount; ++i) {
+        QAction* recent = AddCommand(ID_FILE_MRU_FILE1 + i, "", nullptr, nullptr);
+        connect(recent, &QAction::triggered, this, [this, i] { OnRecentFolder(i); });
+        recent->setVisible(false);
+    }
     AddCommand(ID_PRINT_SETUP, "印刷設定(&S)", nullptr, &CMainFrame::OnPrintSetup);
     AddCommand(ID_PRINT_PREVIEW, "印刷プレビュー(&V)", nullptr, &CMainFrame::OnPrintPreview);
     AddCommand(ID_PRINT, "印刷(&P)", "印刷", &CMainFrame::OnPrint);
@@ -223,7 +233,7 @@ void CMainFrame::OnCreateClient(const PanelFactory& makePanel) {
     services.searchFinished = [this] {
         if (m_pConcordance) m_pConcordance->OnSearchFinished();
     };
-    services.findParallels = [this](int record) { OnBookParallels(record); };
+    services.findParallels = [this](int collection, int record) { OnBookParallels(collection, record); };
     services.ignorePunctuation = CProfile().GetProfileFlag(kSettingsSection, kIgnorePunctuationEntry);
     services.ignorePunctuationChanged = [](bool on) {
         CProfile().WriteProfileFlag(kSettingsSection, kIgnorePunctuationEntry, on);
@@ -246,7 +256,9 @@ void CMainFrame::CreateMenus() {
         }
         connect(menu, &QMenu::aboutToShow, this, &CMainFrame::UpdateCommandUI);
     };
-    addMenu("ファイル(&F)", {ID_PRINT_SETUP, ID_PRINT_PREVIEW, ID_PRINT, ID_FILE_PDF, 0, ID_FILE_EXPORT, 0, ID_APP_EXIT});
+    addMenu("ファイル(&F)", {ID_FILE_OPEN, 0, ID_PRINT_SETUP, ID_PRINT_PREVIEW, ID_PRINT, ID_FILE_PDF, 0, ID_FILE_EXPORT, 0,
+                             ID_FILE_MRU_FILE1, ID_FILE_MRU_FILE1 + 1, ID_FILE_MRU_FILE1 + 2, ID_FILE_MRU_FILE1 + 3, 0,
+                             ID_APP_EXIT});
     addMenu("編集(&E)", {ID_EDIT_COPY, ID_COPY_CITATION, ID_SELECT_ALL, 0, ID_PARALLEL_SEARCH, 0, ID_SETTINGS});
     addMenu("表示(&V)", {ID_VIEW_TOOLBAR, ID_VIEW_STATUS_BAR, ID_VIEW_ALL, ID_VIEW_CONCORDANCE, ID_VIEW_CHARACTER, 0,
                          ID_ZOOM_IN, ID_ZOOM_OUT, ID_ZOOM_RESET});
@@ -319,22 +331,70 @@ void CMainFrame::OnFileSave() {
 
 void CMainFrame::SetExportDialog(std::unique_ptr<CExportDialog> dialog) { m_pExportDialog = std::move(dialog); }
 
+void CMainFrame::SetFolderDialog(std::unique_ptr<CFolderDialog> dialog) { m_pFolderDialog = std::move(dialog); }
+
+void CMainFrame::OnFileOpen() {
+    const std::optional<QString> folder = m_pFolderDialog->Ask(this, m_Options.dataFolder);
+    if (folder) OpenFolder(*folder);
+}
+
+bool CMainFrame::OpenFolder(const QString& folder) {
+    const CBusyCursor busy;
+    if (!m_pLeftForm->OpenData(folder)) return false;
+    // The parallels of the data before go: their run stops, their table empties.
+    m_pConcordance->GetParallelPane()->SetSource(m_pLeftForm->GetResearchSource());
+    m_Options.dataFolder = folder;
+    CProfile().AddRecentFolder(QFileInfo(folder).absoluteFilePath());
+    UpdateRecentFolders();
+    UpdateCommandUI();
+    return true;
+}
+
+// A folder that no longer opens leaves the list.
+void CMainFrame::OnRecentFolder(int index) {
+    const QString folder = CProfile().GetRecentFolders().value(index);
+    if (folder.isEmpty()) return;
+    if (!OpenFolder(folder)) {
+        CProfile().RemoveRecentFolder(folder);
+        UpdateRecentFolders();
+    }
+}
+
+void CMainFrame::UpdateRecentFolders() {
+    const QStringList folders = CProfile().GetRecentFolders();
+    for (int i = 0; i < CProfile::kRecentCount; ++i) {
+        QAction* action = m_Actions.value(ID_FILE_MRU_FILE1 + i);
+        action->setVisible(i < folders.size());
+        if (i < folders.size()) {
+            QString shown = QDir::toNativeSeparators(folders[i]);
+            shown.replace(QLatin1Char('&'), QStringLiteral("&&"));
+            action->setText(QStringLiteral("&%1 %2").arg(i + 1).arg(shown));
+        }
+    }
+}
+
 void CMainFrame::OnFileExport() {
     const CResearchSource* source = m_pLeftForm->GetResearchSource();
     if (!source) return;
     const std::optional<CExportDialog::Choice> choice = m_pExportDialog->Ask(this);
     if (!choice) return;
     const CBusyCursor busy;
+    const std::vector<std::string> collections = source->GetCollectionNames();
+    CSearchPanel* panel = m_pLeftForm;
     std::string bytes;
     switch (choice->listing) {
     case CExportDialog::Listing::kResults:
-        bytes = CResultExport::Entries(source->GetResults(), source->GetTotalHits(), choice->format, [this](int page) {
-            CReadingSource* reading = ReadingSource();
-            CPageLocator* pages = reading ? reading->GetPageLocator() : nullptr;
-            return pages ? pages->MarginOf(page).leaf : std::u16string();
-        });
+        bytes = CResultExport::Entries(source->GetResults(), source->GetTotalHits(), choice->format,
+                                       [panel](int collection, int page) {
+                                           CReadingSource* reading = panel ? panel->GetReadingSource() : nullptr;
+                                           CPageLocator* pages = reading ? reading->GetPageLocatorOf(collection) : nullptr;
+                                           return pages ? pages->MarginOf(page).leaf : std::u16string();
+                                       },
+                                       collections);
         break;
-    case CExportDialog::Listing::kLines: bytes = CResultExport::Lines(m_pConcordance->AllLines(), choice->format); break;
+    case CExportDialog::Listing::kLines:
+        bytes = CResultExport::Lines(m_pConcordance->AllLines(), choice->format, collections);
+        break;
     case CExportDialog::Listing::kParallels: {
         const CParallelPane* parallels = m_pConcordance->GetParallelPane();
         bytes = CResultExport::Parallels(parallels->GetParallels(), parallels->IsBook(), choice->format);
@@ -352,16 +412,16 @@ void CMainFrame::OnParallelSearch() {
     CResearchSource* source = m_pLeftForm->GetResearchSource();
     if (!source || m_pBookView->IsBlank()) return;
     const QString selection = m_pBookView->textCursor().selectedText();
-    if (m_pConcordance->GetParallelPane()->SearchPassage(selection, source->GetShownPage()))
+    if (m_pConcordance->GetParallelPane()->SearchPassage(selection, source->GetShownCollection(), source->GetShownPage()))
         m_pConcordance->ShowParallels();
 }
 
-void CMainFrame::OnBookParallels(int record) {
+void CMainFrame::OnBookParallels(int collection, int record) {
     CResearchSource* source = m_pLeftForm ? m_pLeftForm->GetResearchSource() : nullptr;
     if (!source) return;
-    const std::optional<int> range = m_pParallelRangeDialog->Ask(this, source->GetTableOfContents(), record);
+    const std::optional<int> range = m_pParallelRangeDialog->Ask(this, source->GetTableOfContents(collection), record);
     if (!range) return;
-    m_pConcordance->GetParallelPane()->SearchBook(record, *range);
+    m_pConcordance->GetParallelPane()->SearchBook(collection, record, *range);
     m_pConcordance->ShowParallels();
 }
 

@@ -32,6 +32,7 @@ class CConcordanceDock;
 class CGoToDlg;
 class CReadingSource;
 class CExportDialog;
+class CFolderDialog;
 class CMessageSink;
 class CParallelRangeDialog;
 class CSCrollToolBar;
@@ -79,6 +80,10 @@ public:
     using TextAsker = std::function<std::optional<QString>(const QString&, const QString&, const QString&)>;
     void SetSavePathAsker(SavePathAsker ask) { m_AskSavePath = std::move(ask); }
     void SetTextAsker(TextAsker ask) { m_AskText = std::move(ask); }
+    // The dialog "開く…" asks (the desktop's folder dialog until replaced).
+    void SetFolderDialog(std::unique_ptr<CFolderDialog> dialog);
+    // The folder of the data the panel has open.
+    const QString& GetDataFolder() const { return m_Options.dataFolder; }
     // The action of command id (commandids.h), or null.
     QAction* GetAction(int id) const { return m_Actions.value(id); }
     // The reader is the active pane (it had the focus last); else the search panel is.
@@ -92,13 +97,20 @@ public:
     void OnPrintSetup();
     void OnFilePrint();
     void OnFileSave();
+    // "開く…": another collection or library in place of the one open.
+    void OnFileOpen();
+    // Opens folder in the panel; on success it heads the recent folders.
+    bool OpenFolder(const QString& folder);
+    // Opens the recent folder at position index (from 0).
+    void OnRecentFolder(int index);
     // "検索結果の書き出し…": the results list, the concordance lines or the parallels to a file.
     void OnFileExport();
     // "類似箇所を検索": the parallels of the reader's selection, or of the
     // page shown when nothing is selected, in the research dock.
     void OnParallelSearch();
-    // The tree's "類似箇所を検索…" on a book or volume: asks the range, then searches.
-    void OnBookParallels(int record);
+    // The tree's "類似箇所を検索…" on a book or volume of a collection: asks
+    // the range in that collection, then searches.
+    void OnBookParallels(int collection, int record);
     void OnViewAll();
     void OnHelpFile();
     void OnAppAbout();
@@ -151,6 +163,8 @@ private:
     QString CharacterTip(char32_t character);
     void OnPageTurn(int direction);
     void FitResearchDock();
+    // The recent folders' menu items: one per folder, hidden when unused.
+    void UpdateRecentFolders();
     QAction* AddCommand(int id, const char* text, const char* toolTip, void (CMainFrame::*handler)());
     void RunReadingStep(CReadingState::Step step);
     void Enable(int id, bool enabled);
@@ -173,6 +187,7 @@ private:
     TextAsker m_AskText;
     std::unique_ptr<CExportDialog> m_pExportDialog;
     std::unique_ptr<CParallelRangeDialog> m_pParallelRangeDialog;
+    std::unique_ptr<CFolderDialog> m_pFolderDialog;
     QMetaObject::Connection m_IdleConnection;   // the idle update of the enable rules
     QMetaObject::Connection m_DockSwitchConnection;  // remembers the dock switched on or off
     QMetaObject::Connection m_CharacterSwitchConnection;  // the same for "文字情報"

@@ -175,7 +175,9 @@ void CMainFrame::OnGoTo() {
 CBookmarkStore* CMainFrame::Bookmarks() {
     CReadingSource* source = ReadingSource();
     if (!source) return nullptr;
-    if (!m_pBookmarks) m_pBookmarks = std::make_unique<CBookmarkStore>(source->GetCollectionFolder());
+    // A library's collections keep theirs apart: the store follows the collection read.
+    const QString folder = source->GetCollectionFolder();
+    if (!m_pBookmarks || m_pBookmarks->GetFolder() != folder) m_pBookmarks = std::make_unique<CBookmarkStore>(folder);
     return m_pBookmarks.get();
 }
 

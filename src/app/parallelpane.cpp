@@ -168,7 +168,7 @@ void CParallelPane::SetSource(CResearchSource* source) {
     m_StopButton->hide();
 }
 
-bool CParallelPane::SearchPassage(const QString& text, int ownPage) {
+bool CParallelPane::SearchPassage(const QString& text, int collection, int ownPage) {
     if (!m_pSource) return false;
     const std::u32string passage = text.toStdU32String();
     if (!passage.empty() && CParallelJob::PassageLength(passage) < CParallelSearch::kMinPassage) {
@@ -176,23 +176,23 @@ bool CParallelPane::SearchPassage(const QString& text, int ownPage) {
         return false;
     }
     if (passage.empty() && ownPage < 0) return false;
-    CParallelJob::Request request = m_pSource->MakeParallelRequest();
+    CParallelJob::Request request = m_pSource->MakeParallelRequest(collection);
     request.passage = passage;
     request.passagePage = passage.empty() ? ownPage : -1;
     request.options.ownPage = ownPage;
-    Start(std::move(request), passage.empty() ? PageName(ownPage) : Quoted(text));
+    Start(collection, std::move(request), passage.empty() ? PageName(collection, ownPage) : Quoted(text));
     return true;
 }
 
-void CParallelPane::SearchBook(int bookRecord, int rangeRecord) {
+void CParallelPane::SearchBook(int collection, int bookRecord, int rangeRecord) {
     if (!m_pSource) return;
-    CParallelJob::Request request = m_pSource->MakeParallelRequest();
+    CParallelJob::Request request = m_pSource->MakeParallelRequest(collection);
     request.bookRecord = bookRecord;
     request.rangeRecord = rangeRecord;
-    Start(std::move(request), RangeName(bookRecord));
+    Start(collection, std::move(request), RangeName(collection, bookRecord));
 }
 
-void CParallelPane::Start(CParallelJob::Request request, const QString& what) {
+void CParallelPane::Start(int collection, CParallelJob::Request request, const QString& what) {
     request.options.minScore = m_MinScore->value();
     if (m_pJob) {
         m_pJob->Cancel();
@@ -200,8 +200,9 @@ void CParallelPane::Start(CParallelJob::Request request, const QString& what) {
     }
     m_pModel->Show(nullptr, false);
     const quint64 generation = ++m_nGeneration;
+    m_nCollection = collection;
     m_strWhat = QStringLiteral("%1の類似箇所（%2、%3、最低得点 %4）")
-                    .arg(what, RangeName(request.rangeRecord), ScopeName(request.scope))
+                    .arg(what, RangeName(collection, request.rangeRecord), ScopeName(request.scope))
                     .arg(request.options.minScore);
     m_pJob = std::make_unique<CParallelJob>(std::move(request), [this, generation] {
         QMetaObject::invokeMethod(this, [this, generation] { OnJobFinished(generation); }, Qt::QueuedConnection);
@@ -280,13 +281,13 @@ void CParallelPane::ShowOutcome() {
 
 void CParallelPane::OnActivated(const QModelIndex& index) {
     if (!m_pSource || !index.isValid() || index.row() >= m_pModel->rowCount()) return;
-    m_pSource->OpenParallel(m_pModel->Parallel(index.row()).place, m_pJob->GetRenderScope());
+    m_pSource->OpenParallel(m_nCollection, m_pModel->Parallel(index.row()).place, m_pJob->GetRenderScope());
 }
 
 void CParallelPane::OpenSource() {
     const QModelIndex index = m_Table->currentIndex();
     if (!m_pSource || !index.isValid() || index.row() >= m_pModel->rowCount() || !m_pModel->IsBook()) return;
-    m_pSource->OpenParallel(m_pModel->Parallel(index.row()).source, m_pJob->GetRenderScope());
+    m_pSource->OpenParallel(m_nCollection, m_pModel->Parallel(index.row()).source, m_pJob->GetRenderScope());
 }
 
 void CParallelPane::OnMinScoreChanged(int score) {
@@ -294,8 +295,8 @@ void CParallelPane::OnMinScoreChanged(int score) {
                                   QString::number(score));
 }
 
-QString CParallelPane::RangeName(int record) const {
-    const CTocModel* toc = m_pSource ? &m_pSource->GetTableOfContents() : nullptr;
+QString CParallelPane::RangeName(int collection, int record) const {
+    const CTocModel* toc = m_pSource ? &m_pSource->GetTableOfContents(collection) : nullptr;
     if (record == 0 || !toc || !toc->IsRecord(record)) return Text("全体");
     const ContentsNodeTag* node = toc->Node(record);
     QString name = QString::fromStdU16String(node->name);
@@ -304,13 +305,13 @@ QString CParallelPane::RangeName(int record) const {
     return name;
 }
 
-QString CParallelPane::PageName(int page) const {
-    const CTocModel* toc = m_pSource ? &m_pSource->GetTableOfContents() : nullptr;
+QString CParallelPane::PageName(int collection, int page) const {
+    const CTocModel* toc = m_pSource ? &m_pSource->GetTableOfContents(collection) : nullptr;
     for (int record = 1; toc && record < toc->NodeCount(); ++record) {
         const ContentsNodeTag* node = toc->Node(record);
         if (node->level != CTocModel::kVolumeLevel || !node->Covers(uint32_t(page))) continue;
         const int printed = page - (node->docID - 1) + node->curFileName;
-        return QStringLiteral("%1 %2頁の本文").arg(RangeName(record)).arg(printed);
+        return QStringLiteral("%1 %2頁の本文").arg(RangeName(collection, record)).arg(printed);
     }
     return Text("この頁の本文");
 }

@@ -47,13 +47,14 @@ public:
     // Where the pane tells what the user must do again; must outlive the pane.
     void SetMessageSink(CMessageSink* messages) { m_pMessages = messages; }
 
-    // Searches the parallels of text taken from page ownPage of the store (-1:
-    // none), whose own place there is not listed; an empty text searches the
-    // whole text of ownPage. False, telling the user, when the text is too short.
-    bool SearchPassage(const QString& text, int ownPage);
-    // Searches every parallel between a book or volume and a range (0: the
-    // whole collection).
-    void SearchBook(int bookRecord, int rangeRecord);
+    // Searches the parallels of text taken from page ownPage of collection's
+    // store (-1: none), whose own place there is not listed, in that
+    // collection; an empty text searches the whole text of ownPage. False,
+    // telling the user, when the text is too short.
+    bool SearchPassage(const QString& text, int collection, int ownPage);
+    // Searches every parallel between a book or volume of collection and a
+    // range of it (0: the whole collection).
+    void SearchBook(int collection, int bookRecord, int rangeRecord);
     // Asks the run going to stop.
     void Stop();
 
@@ -73,7 +74,7 @@ signals:
     void RunFinished();
 
 private:
-    void Start(CParallelJob::Request request, const QString& what);
+    void Start(int collection, CParallelJob::Request request, const QString& what);
     void OnJobFinished(quint64 generation);
     void ShowProgress();
     void ShowOutcome();
@@ -81,13 +82,14 @@ private:
     void OpenSource();
     void OnMinScoreChanged(int score);
     // What a range, a scope and a page are called in the status line.
-    QString RangeName(int record) const;
-    QString PageName(int page) const;
+    QString RangeName(int collection, int record) const;
+    QString PageName(int collection, int page) const;
 
     CResearchSource* m_pSource = nullptr;
     CMessageSink* m_pMessages = nullptr;
     std::unique_ptr<CParallelJob> m_pJob;  // the run shown
     quint64 m_nGeneration = 0;             // of the run shown
+    int m_nCollection = 0;                 // the run shown searches in this collection of the source
     // Runs stopped for a new one, until they end; by generation.
     std::map<quint64, std::unique_ptr<CParallelJob>> m_Stopping;
     QString m_strWhat;                     // what the run shown searches, for the status line

@@ -38,3 +38,43 @@ int CProfile::GetProfileInt(const char* section, const char* entry, int defaultV
 void CProfile::WriteProfileInt(const char* section, const char* entry, int value) {
     WriteProfileString(QString::fromLatin1(section), QString::fromLatin1(entry), QString::number(value));
 }
+namespace {
+
+const QString kRecentSection = QStringLiteral("Recent File List");
+
+QString RecentEntry(int i) { return QStringLiteral("File%1").arg(i + 1); }
+
+}  // namespace
+
+QStringList CProfile::GetRecentFolders() const {
+    QStringList folders;
+    for (int i = 0; i < kRecentCount; ++i) {
+        const QString folder = GetProfileString(kRecentSection, RecentEntry(i), QString());
+        if (!folder.isEmpty() && !folders.contains(folder)) folders << folder;
+    }
+    return folders;
+}
+
+void CProfile::AddRecentFolder(const QString& folder) {
+    QStringList folders = GetRecentFolders();
+    folders.removeAll(folder);
+    folders.prepend(folder);
+    WriteRecentFolders(folders);
+}
+
+void CProfile::RemoveRecentFolder(const QString& folder) {
+    QStringList folders = GetRecentFolders();
+    folders.removeAll(folder);
+    WriteRecentFolders(folders);
+}
+
+void CProfile::WriteRecentFolders(const QStringList& folders) {
+    for (int i = 0; i < kRecentCount; ++i) {
+        const QString key = kRecentSection + QLatin1Char('/') + RecentEntry(i);
+        if (i < folders.size())
+            m_Settings.setValue(key, folders[i]);
+        else
+            m_Settings.remove(key);
+    }
+    m_Settings.sync();
+}

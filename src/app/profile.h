@@ -27,6 +27,16 @@ public:
     int GetProfileInt(const char* section, const char* entry, int defaultValue) const;
     void WriteProfileInt(const char* section, const char* entry, int value);
 
+    // The folders opened last, the latest first, kept as the framework keeps
+    // its recent files: section "Recent File List", entries "File1" to "File4".
+    static constexpr int kRecentCount = 4;
+    QStringList GetRecentFolders() const;
+    // folder goes first; a folder already listed moves there, the oldest drops out.
+    void AddRecentFolder(const QString& folder);
+    void RemoveRecentFolder(const QString& folder);
+
 private:
+    void WriteRecentFolders(const QStringList& folders);
+
     QSettings m_Settings;
 };

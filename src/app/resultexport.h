@@ -22,13 +22,16 @@ public:
 
     CResultExport() = delete;
 
-    // The leaf of a page of the store ("1a"; empty where it shows none).
-    using LeafOf = std::function<std::u16string(int page)>;
+    // The leaf of a page of a collection's store ("1a"; empty where it shows none).
+    using LeafOf = std::function<std::u16string(int collection, int page)>;
 
     // A CSV file opens with the column names, a TSV file with the totals line.
+    // collections are a library's names by position: each row then opens with
+    // its collection's, as the command line writes them; empty for a single collection.
     static std::string Entries(const std::vector<SearchNodeTag>& entries, int totalHits, CTableWriter::Format format,
-                               const LeafOf& leafOf);
-    static std::string Lines(const std::vector<ConcordanceLine>& lines, CTableWriter::Format format);
+                               const LeafOf& leafOf, const std::vector<std::string>& collections = {});
+    static std::string Lines(const std::vector<ConcordanceLine>& lines, CTableWriter::Format format,
+                             const std::vector<std::string>& collections = {});
     // A passage's parallels, or a book's (book: the book's stretch first in each row).
     static std::string Parallels(const std::vector<ParallelPassage>& parallels, bool book, CTableWriter::Format format);
     // Replaces path's content with bytes; false when it cannot be written whole.

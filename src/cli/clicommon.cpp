@@ -23,7 +23,9 @@ constexpr const char* kUsage =
     "  page RECORD [PRINTED]\n"
     "  cite [--format zh|ja|kanripo] PAGE [LASTPAGE]\n"
     "  goto [--volume RECORD] CITATION\n"
-    "  char CHARACTER\n";
+    "  char CHARACTER\n"
+    "DIR is a collection or a library; in a library RECORD and PAGE are COLLECTION:NUMBER (COLLECTION\n"
+    "its position from 1 or its folder's name) and --range takes COLLECTION alone too.\n";
 
 }  // namespace
 

@@ -9,6 +9,7 @@
 #include <nlohmann/json.hpp>
 
 #include "cli/clicommon.h"
+#include "cli/dataplace.h"
 #include "cli/searchrequest.h"
 #include "panel/model/concordance.h"
 #include "panel/model/listingrows.h"
@@ -85,38 +86,46 @@ int ParseArguments(const std::vector<std::string>& args, KwicCommand& command) {
     return command.search.Check();
 }
 
+// In a library every line opens with its collection.
 class CLineWriter {
 public:
-    explicit CLineWriter(const KwicCommand& command)
-        : m_json(command.json), m_leaf(command.leaf), m_table(command.format) {
-        if (!m_json)
-            m_table.WriteRow(CListingRows::LineColumns(m_leaf));
+    CLineWriter(const KwicCommand& command, const CLibraryModel& model)
+        : m_json(command.json), m_leaf(command.leaf), m_table(command.format), m_model(model) {
+        if (!m_json) m_table.WriteRow(CListingRows::LineColumns(model.IsLibrary(), m_leaf));
     }
 
     void Write(const ConcordanceLine& line) const {
+        const std::string* collection =
+            m_model.IsLibrary() ? &cli::CollectionColumn(m_model, size_t(line.collection)) : nullptr;
         if (m_json) {
-            nlohmann::ordered_json out = {
-                {"category", cli::Utf8(line.category)}, {"book", cli::Utf8(line.bookName)},
-                {"volume", cli::Utf8(line.volumeName)}, {"pageInVolume", line.pageInVolume}};
+            nlohmann::ordered_json out = nlohmann::ordered_json::object();
+            if (collection) out["collection"] = *collection;
+            out["category"] = cli::Utf8(line.category);
+            out["book"] = cli::Utf8(line.bookName);
+            out["volume"] = cli::Utf8(line.volumeName);
+            out["pageInVolume"] = line.pageInVolume;
             if (m_leaf) out["leaf"] = cli::Utf8(line.leaf);
-            out.update({{"page", line.page},               {"anchor", line.anchor},
-                        {"left", cli::Utf8(line.left)},    {"match", cli::Utf8(line.match)},
-                        {"right", cli::Utf8(line.right)}});
+            out["page"] = line.page;
+            out["anchor"] = line.anchor;
+            out["left"] = cli::Utf8(line.left);
+            out["match"] = cli::Utf8(line.match);
+            out["right"] = cli::Utf8(line.right);
             std::printf("%s\n", out.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace).c_str());
             return;
         }
-        m_table.WriteRow(CListingRows::LineRow(line, m_leaf));
+        m_table.WriteRow(CListingRows::LineRow(line, collection, m_leaf));
     }
 
 private:
     bool m_json;
     bool m_leaf;
     CTableWriter m_table;
+    const CLibraryModel& m_model;
 };
 
 // In result order the lines go out as they are made; a sorted listing needs them all first.
-void WriteLines(CConcordance& concordance, const KwicCommand& command) {
-    const CLineWriter writer(command);
+void WriteLines(CConcordance& concordance, const KwicCommand& command, const CLibraryModel& model) {
+    const CLineWriter writer(command, model);
     std::vector<ConcordanceLine> lines;
     size_t written = 0;
     if (command.order == CConcordance::SortOrder::kPosition) {
@@ -139,14 +148,14 @@ int RunKwicCommand(const std::filesystem::path& dataFolder, const std::vector<st
                    CNotifier& notifier) {
     KwicCommand command;
     if (const int status = ParseArguments(args, command); status != cli::kExitOk) return status;
-    CSearchModel model(&notifier);
-    if (RunSearch(dataFolder, command.search, model) != cli::kExitOk) return cli::kExitFailed;
+    CLibraryModel model(&notifier);
+    if (const int status = RunSearch(dataFolder, command.search, model); status != cli::kExitOk) return status;
     CConcordance concordance = model.Concordance(command.context);
     try {
-        WriteLines(concordance, command);
+        WriteLines(concordance, command, model);
     } catch (const std::exception& error) {
         std::fflush(stdout);
         return cli::Failure(std::string("a page cannot be read: ") + error.what());
     }
-    return cli::kExitOk;
+    return SearchedStatus(model);
 }

@@ -14,8 +14,10 @@
 
 #include "base/codeconverter.h"
 #include "cli/clicommon.h"
+#include "cli/dataplace.h"
 #include "index/index.h"
 #include "index/searchscope.h"
+#include "panel/model/libraryfolder.h"
 #include "panel/model/parallelrows.h"
 #include "panel/model/parallelsearch.h"
 #include "panel/model/searchmodel.h"
@@ -147,6 +149,28 @@ private:
 
 int RunParallelsCommand(const std::filesystem::path& dataFolder, const std::vector<std::string>& args,
                         CNotifier& notifier) {
+    // In a library one collection is searched: the one --range, --book and
+    // --against name (COLLECTION or COLLECTION:RECORD).
+    if (CLibraryFolder::Read(dataFolder).isLibrary) {
+        std::string problem;
+        const auto places =
+            cli::PlacesInOneCollection(dataFolder, args, {"--range", "--book", "--against"}, false, notifier, problem);
+        if (!places)
+            return cli::UsageError(problem.empty() ? "in a library parallels searches one collection: --range COLLECTION"
+                                                   : problem);
+        std::vector<std::string> inCollection;
+        for (size_t i = 0; i < places->args.size(); ++i) {
+            // A whole collection is the range without --range.
+            const bool wholeRange = (places->args[i] == "--range" || places->args[i] == "--against") &&
+                                    i + 1 < places->args.size() && places->args[i + 1].empty();
+            if (wholeRange) {
+                ++i;
+                continue;
+            }
+            inCollection.push_back(places->args[i]);
+        }
+        return RunParallelsCommand(places->folder, inCollection, notifier);
+    }
     ParallelsCommand command;
     if (const int status = ParseArguments(args, command); status != cli::kExitOk) return status;
     // The collection opens as for a search: a damaged index is told, not read as holding nothing.

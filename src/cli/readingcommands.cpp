@@ -1,5 +1,6 @@
 #include "cli/readingcommands.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cstdio>
 #include <iostream>
@@ -7,11 +8,13 @@
 
 #include "base/codeconverter.h"
 #include "cli/clicommon.h"
+#include "cli/dataplace.h"
 #include "docstore/storeformat.h"
 #include "index/index.h"
 #include "panel/model/charactertable.h"
 #include "panel/model/citation.h"
 #include "panel/model/goto.h"
+#include "panel/model/libraryfolder.h"
 #include "panel/model/pagelocator.h"
 #include "panel/model/tocmodel.h"
 #include "panel/model/unihantable.h"
@@ -38,6 +41,13 @@ int Open(const std::filesystem::path& dataFolder, OpenCollection& collection, CN
 
 int RunCiteCommand(const std::filesystem::path& dataFolder, const std::vector<std::string>& args,
                    CNotifier& notifier) {
+    // In a library the pages are COLLECTION:PAGE, both of one collection.
+    if (CLibraryFolder::Read(dataFolder).isLibrary) {
+        std::string problem;
+        const auto places = cli::PlacesInOneCollection(dataFolder, args, {}, true, notifier, problem);
+        if (!places) return cli::UsageError(problem.empty() ? "in a library PAGE is COLLECTION:PAGE" : problem);
+        return RunCiteCommand(places->folder, places->args, notifier);
+    }
     CCitation::Style style = CCitation::Style::kChinese;
     std::vector<int> pages;
     for (size_t i = 0; i < args.size(); ++i) {
@@ -63,8 +73,12 @@ int RunCiteCommand(const std::filesystem::path& dataFolder, const std::vector<st
     return cli::kExitOk;
 }
 
-int RunGoToCommand(const std::filesystem::path& dataFolder, const std::vector<std::string>& args,
-                   CNotifier& notifier) {
+namespace {
+
+// goto in one collection; a library's collection prints its page as
+// COLLECTION:PAGE. A page not found is told unless quiet.
+int GoToIn(const std::filesystem::path& dataFolder, const std::vector<std::string>& args, CNotifier& notifier,
+           const std::string* collectionName, bool quiet) {
     int volume = 0;
     std::string typed;
     for (size_t i = 0; i < args.size(); ++i) {
@@ -85,19 +99,44 @@ int RunGoToCommand(const std::filesystem::path& dataFolder, const std::vector<st
     CGoTo go(locator, &collection.index.GetVariantGroups());
     const CGoTo::Result found = go.Find(text, volume);
     if (found.page < 0) {
+        if (quiet) return cli::kExitFailed;
         std::cerr << "quorel-cli: " << found.problem << '\n';
         if (!found.candidates.empty()) std::cerr << "近い候補:\n";
         for (const CGoTo::Candidate& candidate : found.candidates)
-            std::cerr << candidate.page << '\t' << cli::Utf8(candidate.label) << '\n';
+            std::cerr << (collectionName ? *collectionName + ":" : std::string()) << candidate.page << '\t'
+                      << cli::Utf8(candidate.label) << '\n';
         return cli::kExitFailed;
     }
     const int record = locator.VolumeOf(found.page);
     const int book = locator.AncestorAt(record, 2);
     const int category = locator.AncestorAt(record, 1);
     const auto name = [&collection](int r) { return r ? cli::Utf8(collection.toc.Record(r).name) : std::string(); };
-    std::printf("%d\t%s\t%s\t%s\t%d\n", found.page, name(category).c_str(), name(book).c_str(), name(record).c_str(),
+    std::printf("%s%d\t%s\t%s\t%s\t%d\n", collectionName ? (*collectionName + ":").c_str() : "", found.page,
+                name(category).c_str(), name(book).c_str(), name(record).c_str(),
                 locator.PrintedPageOf(found.page).value_or(0));
     return cli::kExitOk;
+}
+
+}  // namespace
+
+// In a library --volume names the collection (COLLECTION:RECORD); without it
+// the collections are tried in library order and the first that holds the
+// place answers; when none does, the first collection's answer is told.
+int RunGoToCommand(const std::filesystem::path& dataFolder, const std::vector<std::string>& args,
+                   CNotifier& notifier) {
+    const CLibraryFolder::Listing listing = CLibraryFolder::Read(dataFolder);
+    if (!listing.isLibrary) return GoToIn(dataFolder, args, notifier, nullptr, false);
+    std::string problem;
+    if (std::find(args.begin(), args.end(), "--volume") != args.end()) {
+        const auto places = cli::PlacesInOneCollection(dataFolder, args, {"--volume"}, false, notifier, problem);
+        if (!places) return cli::UsageError(problem.empty() ? "in a library --volume is COLLECTION:RECORD" : problem);
+        const std::string folder = places->folder.filename().string();
+        return GoToIn(places->folder, places->args, notifier, &folder, false);
+    }
+    if (listing.folders.empty()) return cli::Failure("the library holds no collection");
+    for (const std::string& folder : listing.folders)
+        if (GoToIn(dataFolder / folder, args, notifier, &folder, true) == cli::kExitOk) return cli::kExitOk;
+    return GoToIn(dataFolder / listing.folders.front(), args, notifier, &listing.folders.front(), false);
 }
 
 // "說", or "U+8AAA"; none when text is neither.

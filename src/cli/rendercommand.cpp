@@ -8,8 +8,10 @@
 
 #include "base/codeconverter.h"
 #include "cli/clicommon.h"
+#include "cli/dataplace.h"
+#include "cli/searchrequest.h"
 #include "index/searchscope.h"
-#include "panel/model/searchmodel.h"
+#include "panel/model/librarymodel.h"
 
 namespace {
 
@@ -17,7 +19,7 @@ struct RenderRequest {
     const SearchScope* scope = &SearchScope::kFull;
     bool useVariants = true;
     bool ignorePunctuation = false;
-    int page = 0;
+    std::string page;     // PAGE, in a library COLLECTION:PAGE
     std::string keyword;  // UTF-8, as the user typed it
 };
 
@@ -41,7 +43,8 @@ int ParseArguments(const std::vector<std::string>& args, RenderRequest& request)
         }
     }
     if (positionals.size() != 2) return cli::UsageError("render needs PAGE and KEYWORD");
-    if (!cli::ParseNumber(positionals[0], request.page)) return cli::UsageError("PAGE is not a number: " + positionals[0]);
+    if (!cli::IsPlaceText(positionals[0], true)) return cli::UsageError("PAGE is not a number: " + positionals[0]);
+    request.page = positionals[0];
     request.keyword = positionals[1];
     return cli::kExitOk;
 }
@@ -52,12 +55,23 @@ int Render(const std::filesystem::path& dataFolder, const RenderRequest& request
     // A search leaves its query with ideographic spaces between the words.
     std::replace(query.begin(), query.end(), u' ', u'\u3000');
 
-    CSearchModel model(&notifier);
-    if (!model.Open(dataFolder, *request.scope)) return cli::kExitFailed;
-    model.UseKeyword(query, {false, request.useVariants, request.ignorePunctuation});
-    const int pageCount = model.Index().GetFileList().GetPageCount();
-    if (request.page < 0 || request.page >= pageCount) {
-        std::cerr << "quorel-cli: page " << request.page << " is out of range: the collection has pages 0 to "
+    CLibraryModel library(&notifier);
+    if (OpenData(dataFolder, *request.scope, library) != cli::kExitOk) return cli::kExitFailed;
+    cli::DataPlace place;
+    switch (cli::ParsePlace(library, request.page, true, place)) {
+    case cli::PlaceError::kSyntax:
+        return cli::UsageError(library.IsLibrary() ? "in a library PAGE is COLLECTION:PAGE: " + request.page
+                                                   : "PAGE is not a number: " + request.page);
+    case cli::PlaceError::kNoCollection: return cli::Failure("there is no collection " + request.page);
+    case cli::PlaceError::kNone: break;
+    }
+    const int page = place.number.value_or(0);
+    if (!library.UseIndex(place.collection)) return cli::kExitFailed;
+    library.UseKeyword(place.collection, query, {false, request.useVariants, request.ignorePunctuation});
+    const CIndex& index = library.Collection(place.collection).Model().Index();
+    const int pageCount = index.GetFileList().GetPageCount();
+    if (page < 0 || page >= pageCount) {
+        std::cerr << "quorel-cli: page " << page << " is out of range: the collection has pages 0 to "
                   << pageCount - 1 << '\n';
         return cli::kExitFailed;
     }
@@ -65,10 +79,10 @@ int Render(const std::filesystem::path& dataFolder, const RenderRequest& request
     int anchors = 0;
     try {
         std::string stored;
-        if (!model.Index().ReadPage(request.page, stored)) throw std::runtime_error("its record lies outside the store");
-        anchors = model.RenderHitPage(request.page, html);
+        if (!index.ReadPage(page, stored)) throw std::runtime_error("its record lies outside the store");
+        anchors = library.RenderHitPage(place.collection, page, html);
     } catch (const std::exception& error) {
-        std::cerr << "quorel-cli: page " << request.page << " cannot be read: " << error.what() << '\n';
+        std::cerr << "quorel-cli: page " << page << " cannot be read: " << error.what() << '\n';
         return cli::kExitFailed;
     }
     if (std::fwrite(html.data(), 1, html.size(), stdout) != html.size() || std::fflush(stdout) != 0) {

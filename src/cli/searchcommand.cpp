@@ -1,10 +1,13 @@
 #include "cli/searchcommand.h"
 
 #include <cstdio>
+#include <map>
+#include <memory>
 
 #include <nlohmann/json.hpp>
 
 #include "cli/clicommon.h"
+#include "cli/dataplace.h"
 #include "cli/searchrequest.h"
 #include "panel/model/booktotals.h"
 #include "panel/model/listingrows.h"
@@ -56,18 +59,41 @@ int ParseArguments(const std::vector<std::string>& args, SearchCommand& command)
         }
     }
     if (command.search.keyword.empty()) return cli::UsageError("search needs a KEYWORD");
-    if (command.raw && (command.output == Output::kJson || command.search.range || command.byBook))
+    if (command.raw && (command.output == Output::kJson || !command.search.range.empty() || command.byBook))
         return cli::UsageError("--raw prints the result lists only");
     return command.search.Check();
 }
 
-void PrintRaw(const CIndex& index) {
-    for (int i = 0; i < index.GetResultPageCount(); ++i)
-        std::printf("%u\t%u\n", index.GetResultPages()[size_t(i)], index.GetResultCounts()[size_t(i)]);
+// The index's result lists of every collection as they stand; a library's
+// lines open with the collection's column. kExitFailed when an index is damaged.
+int SearchRaw(const std::filesystem::path& dataFolder, const SearchRequest& request, CLibraryModel& model) {
+    if (OpenData(dataFolder, *request.scope, model) != cli::kExitOk) return cli::kExitFailed;
+    int status = cli::kExitOk;
+    for (size_t c = 0; c < model.CollectionCount(); ++c) {
+        if (!model.UseIndex(c) && model.IsLibrary()) {
+            status = cli::kExitFailed;
+            continue;
+        }
+        CSearchModel& collection = model.Collection(c).Model();
+        if (collection.SearchIndex(request.Query(), request.Options()) == CSearchModel::Outcome::kDamaged) {
+            status = cli::kExitFailed;  // told when it was opened
+            continue;
+        }
+        const std::string column = model.IsLibrary() ? cli::CollectionColumn(model, c) + "\t" : std::string();
+        const CIndex& index = collection.Index();
+        for (int i = 0; i < index.GetResultPageCount(); ++i)
+            std::printf("%s%u\t%u\n", column.c_str(), index.GetResultPages()[size_t(i)], index.GetResultCounts()[size_t(i)]);
+    }
+    return status;
+}
+
+// The collection's column of a library's listing; null for a single collection.
+const std::string* Column(const CLibraryModel& model, int collection) {
+    return model.IsLibrary() ? &cli::CollectionColumn(model, size_t(collection)) : nullptr;
 }
 
 // The totals line heads a TSV listing; a CSV file opens with its column names.
-void WriteHead(const CTableWriter& writer, CTableWriter::Format format, const CSearchModel& model,
+void WriteHead(const CTableWriter& writer, CTableWriter::Format format, const CLibraryModel& model,
                const CListingRows::Row& columns) {
     if (format == CTableWriter::Format::kCsv) {
         writer.WriteRow(columns);
@@ -76,37 +102,66 @@ void WriteHead(const CTableWriter& writer, CTableWriter::Format format, const CS
     std::fputs(CListingRows::TotalsLine(model.Results().size(), model.TotalHits()).c_str(), stdout);
 }
 
-void PrintEntries(const CSearchModel& model, CTableWriter::Format format, CPageMargins* margins) {
+// The leaves of the listed pages, each read from its collection's store when first asked.
+class CLeaves {
+public:
+    explicit CLeaves(const CLibraryModel& model) : m_model(model) {}
+    const std::u16string* Of(const SearchNodeTag& entry) {
+        std::unique_ptr<CPageMargins>& margins = m_margins[entry.collection];
+        if (!margins)
+            margins = std::make_unique<CPageMargins>(
+                m_model.Collection(size_t(entry.collection)).Model().Index().GetFileList());
+        return &margins->Of(entry.page).leaf;
+    }
+
+private:
+    const CLibraryModel& m_model;
+    std::map<int, std::unique_ptr<CPageMargins>> m_margins;
+};
+
+void PrintEntries(const CLibraryModel& model, CTableWriter::Format format, CLeaves* leaves) {
     const CTableWriter writer(format);
-    WriteHead(writer, format, model, CListingRows::EntryColumns(margins != nullptr));
+    WriteHead(writer, format, model, CListingRows::EntryColumns(model.IsLibrary(), leaves != nullptr));
     for (const SearchNodeTag& e : model.Results())
-        writer.WriteRow(CListingRows::EntryRow(e, margins ? &margins->Of(e.page).leaf : nullptr));
+        writer.WriteRow(CListingRows::EntryRow(e, Column(model, e.collection), leaves ? leaves->Of(e) : nullptr));
 }
 
-void PrintBooks(const CSearchModel& model, CTableWriter::Format format) {
+void PrintBooks(const CLibraryModel& model, CTableWriter::Format format) {
     const CTableWriter writer(format);
-    WriteHead(writer, format, model, CListingRows::BookColumns());
-    for (const CBookTotals::Book& book : model.BookTotals()) writer.WriteRow(CListingRows::BookRow(book));
+    WriteHead(writer, format, model, CListingRows::BookColumns(model.IsLibrary()));
+    for (const CBookTotals::Book& book : model.BookTotals())
+        writer.WriteRow(CListingRows::BookRow(book, Column(model, book.collection)));
 }
 
-void PrintJson(const CSearchModel& model, bool byBook, CPageMargins* margins) {
+// In a library each object opens with its collection.
+nlohmann::ordered_json JsonObject(const CLibraryModel& model, int collection) {
+    nlohmann::ordered_json object = nlohmann::ordered_json::object();
+    if (model.IsLibrary()) object["collection"] = cli::CollectionColumn(model, size_t(collection));
+    return object;
+}
+
+void PrintJson(const CLibraryModel& model, bool byBook, CLeaves* leaves) {
     nlohmann::ordered_json results = nlohmann::ordered_json::array();
     if (byBook) {
-        for (const CBookTotals::Book& book : model.BookTotals())
-            results.push_back({{"category", cli::Utf8(book.category)},
-                               {"book", cli::Utf8(book.bookName)},
-                               {"pages", book.pages},
-                               {"hits", book.hits}});
+        for (const CBookTotals::Book& book : model.BookTotals()) {
+            nlohmann::ordered_json object = JsonObject(model, book.collection);
+            object["category"] = cli::Utf8(book.category);
+            object["book"] = cli::Utf8(book.bookName);
+            object["pages"] = book.pages;
+            object["hits"] = book.hits;
+            results.push_back(std::move(object));
+        }
     } else {
         for (const SearchNodeTag& e : model.Results()) {
-            nlohmann::ordered_json result = {{"category", cli::Utf8(e.category)},
-                                             {"book", cli::Utf8(e.bookName)},
-                                             {"volume", cli::Utf8(e.volumeName)},
-                                             {"pageInVolume", e.pageInVolume}};
-            if (margins) result["leaf"] = cli::Utf8(margins->Of(e.page).leaf);
-            result["page"] = e.page;
-            result["hits"] = e.hitCount;
-            results.push_back(std::move(result));
+            nlohmann::ordered_json object = JsonObject(model, e.collection);
+            object["category"] = cli::Utf8(e.category);
+            object["book"] = cli::Utf8(e.bookName);
+            object["volume"] = cli::Utf8(e.volumeName);
+            object["pageInVolume"] = e.pageInVolume;
+            if (leaves) object["leaf"] = cli::Utf8(*leaves->Of(e));
+            object["page"] = e.page;
+            object["hits"] = e.hitCount;
+            results.push_back(std::move(object));
         }
     }
     const nlohmann::ordered_json out = {
@@ -120,17 +175,16 @@ int RunSearchCommand(const std::filesystem::path& dataFolder, const std::vector<
                      CNotifier& notifier) {
     SearchCommand command;
     if (const int status = ParseArguments(args, command); status != cli::kExitOk) return status;
-    CSearchModel model(&notifier);
-    if (RunSearch(dataFolder, command.search, model, command.raw) != cli::kExitOk) return cli::kExitFailed;
-    CPageMargins margins(model.Index().GetFileList());
-    CPageMargins* leaves = command.leaf ? &margins : nullptr;
-    if (command.raw)
-        PrintRaw(model.Index());
-    else if (command.output == Output::kJson)
+    CLibraryModel model(&notifier);
+    if (command.raw) return SearchRaw(dataFolder, command.search, model);
+    if (const int status = RunSearch(dataFolder, command.search, model); status != cli::kExitOk) return status;
+    CLeaves margins(model);
+    CLeaves* leaves = command.leaf ? &margins : nullptr;
+    if (command.output == Output::kJson)
         PrintJson(model, command.byBook, leaves);
     else if (command.byBook)
         PrintBooks(model, command.format);
     else
         PrintEntries(model, command.format, leaves);
-    return cli::kExitOk;
+    return SearchedStatus(model);
 }

@@ -3,9 +3,10 @@
 #include <cstdio>
 
 #include "cli/clicommon.h"
-#include "docstore/storeformat.h"
+#include "cli/dataplace.h"
+#include "cli/searchrequest.h"
 #include "index/index.h"
-#include "panel/model/tocmodel.h"
+#include "panel/model/librarymodel.h"
 
 namespace {
 
@@ -13,38 +14,65 @@ bool WriteAll(const std::string& bytes) {
     return std::fwrite(bytes.data(), 1, bytes.size(), stdout) == bytes.size() && std::fflush(stdout) == 0;
 }
 
+std::string ListingOf(const CTocModel& toc) {
+    std::string listing;
+    for (const std::string& line : toc.ListingLines()) listing += line;
+    return listing;
+}
+
 }  // namespace
 
 int RunTocCommand(const std::filesystem::path& dataFolder, const std::vector<std::string>& args,
                   CNotifier& notifier) {
     if (!args.empty()) return cli::UsageError("toc takes no arguments");
-    CTocModel toc;
-    if (!toc.LoadTableOfContents(dataFolder)) {
-        notifier.ShowMessage(cli::kNoTableOfContents);
-        return cli::kExitFailed;
+    CLibraryModel library(&notifier);
+    if (!library.Open(dataFolder, SearchScope::kFull)) return cli::kExitFailed;
+    if (!library.IsLibrary()) {
+        // The listing needs the table of contents alone.
+        if (!library.UseToc(0)) return cli::kExitFailed;
+        return WriteAll(ListingOf(library.Collection(0).Model().Toc())) ? cli::kExitOk
+                                                                        : cli::Failure("the listing cannot be written to stdout");
     }
-    std::string listing;
-    for (const std::string& line : toc.ListingLines()) listing += line;
-    return WriteAll(listing) ? cli::kExitOk : cli::Failure("the listing cannot be written to stdout");
+    // A library: a line per collection, its records after it.
+    int status = cli::kExitOk;
+    for (size_t c = 0; c < library.CollectionCount(); ++c) {
+        const CLibraryCollection& collection = library.Collection(c);
+        std::string listing = "collection=" + std::to_string(c + 1) + "\tfolder=" + collection.FolderName() +
+                              "\tname=" + collection.Name() + "\n";
+        if (library.UseToc(c))
+            listing += ListingOf(collection.Model().Toc());
+        else
+            status = cli::kExitFailed;
+        if (!WriteAll(listing)) return cli::Failure("the listing cannot be written to stdout");
+    }
+    return status;
 }
 
 int RunPageCommand(const std::filesystem::path& dataFolder, const std::vector<std::string>& args,
                    CNotifier& notifier) {
-    int record = 0, printed = 0;
-    if (args.empty() || args.size() > 2 || !cli::ParseNumber(args[0], record) ||
+    int printed = 0;
+    if (args.empty() || args.size() > 2 || !cli::IsPlaceText(args[0], true) ||
         (args.size() == 2 && !cli::ParseNumber(args[1], printed)))
         return cli::UsageError("page needs RECORD and optionally PRINTED, both numbers");
-    CTocModel toc;
-    if (!toc.LoadTableOfContents(dataFolder)) {
-        notifier.ShowMessage(cli::kNoTableOfContents);
-        return cli::kExitFailed;
+    CLibraryModel library(&notifier);
+    if (!library.Open(dataFolder, SearchScope::kFull)) return cli::kExitFailed;
+    cli::DataPlace place;
+    switch (cli::ParsePlace(library, args[0], true, place)) {
+    case cli::PlaceError::kSyntax:
+        return cli::UsageError(library.IsLibrary() ? "in a library RECORD is COLLECTION:RECORD: " + args[0]
+                                                   : "page needs RECORD and optionally PRINTED, both numbers");
+    case cli::PlaceError::kNoCollection: return cli::Failure("there is no collection " + args[0]);
+    case cli::PlaceError::kNone: break;
     }
+    if (!library.UseToc(place.collection)) return cli::kExitFailed;
+    const CTocModel& toc = library.Collection(place.collection).Model().Toc();
+    const int record = place.number.value_or(0);
     if (!toc.IsRecord(record)) return cli::Failure("there is no record " + args[0]);
     const TocRecord& entry = toc.Record(record);
     if (args.size() == 1) printed = entry.curFileName;
 
-    CIndex index(&notifier);
-    if (!index.Open(dataFolder, storeformat::kBaseName, int(IndexScope::kFullText))) return cli::kExitFailed;
+    if (!library.UseIndex(place.collection)) return cli::kExitFailed;
+    const CIndex& index = library.Collection(place.collection).Model().Index();
     int page = 0;
     std::string bytes;
     try {

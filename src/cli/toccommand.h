@@ -1,5 +1,6 @@
 // The table-of-contents commands of quorel-cli: "toc" prints the listing of
-// every record, "page" writes a stored page of a volume as the reader shows it.
+// every record (in a library, each collection's line and then its records),
+// "page" writes a stored page of a volume as the reader shows it.
 #pragma once
 
 #include <filesystem>

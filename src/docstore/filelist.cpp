@@ -27,15 +27,16 @@ bool CFileList::Open(const std::filesystem::path& folder, const std::string& bas
             return false;
         }
         // A table shorter than its header gives its fields only the bytes it has.
-        unsigned char header[storeformat::kRecordsOffset] = {};
-        m_tableFile.ReadSome(0, header, sizeof header);
-        const int headerWord = littleendian::LoadInt32(header + storeformat::kHeaderWordOffset);
-        const int width = littleendian::LoadInt32(header + storeformat::kNameWidthOffset);
+        unsigned char bytes[storeformat::kRecordsOffset] = {};
+        m_tableFile.ReadSome(0, bytes, sizeof bytes);
+        storeformat::StoreHeader header = storeformat::DecodeHeader(bytes);
+        const int width = header.nameWidth;
         if (width < storeformat::kMinNameWidth || width > storeformat::kMaxNameWidth) {
             Close();
             return false;
         }
-        m_nHeaderWord = headerWord;
+        m_nHeaderWord = header.word;
+        m_strHeaderText = std::move(header.text);
         m_nNameWidth = width;
         const uint64_t size = m_tableFile.Size();
         const uint64_t records = size > storeformat::kRecordsOffset
@@ -50,11 +51,24 @@ bool CFileList::Open(const std::filesystem::path& folder, const std::string& bas
     }
 }
 
+std::optional<storeformat::StoreHeader> CFileList::ReadHeader(const std::filesystem::path& folder, const std::string& baseName) {
+    try {
+        CReadOnlyFile table;
+        if (!table.Open(folder / (baseName + storeformat::kTableExtension))) return std::nullopt;
+        unsigned char bytes[storeformat::kRecordsOffset] = {};
+        if (table.ReadSome(0, bytes, sizeof bytes) < sizeof bytes) return std::nullopt;
+        return storeformat::DecodeHeader(bytes);
+    } catch (const CDataFileError&) {
+        return std::nullopt;
+    }
+}
+
 void CFileList::Close() {
     m_tableFile.Close();
     m_contentFile.Close();
     m_bOpen = false;
     m_nHeaderWord = 0;
+    m_strHeaderText.clear();
     m_nNameWidth = 100;
     m_nPageCount = 0;
 }

@@ -16,6 +16,7 @@
 #include "docstore/markedmatch.h"
 #include "docstore/pagemarks.h"
 #include "docstore/seg.h"
+#include "docstore/storeformat.h"
 
 class CFileList {
 public:
@@ -33,6 +34,11 @@ public:
 
     // The page table's header word; 0 until a store is opened.
     int GetHeaderWord() const { return m_nHeaderWord; }
+    // The page table's header text (bytes up to its NUL); empty until a store is opened.
+    const std::string& GetHeaderText() const { return m_strHeaderText; }
+    // The header of folder/baseName + "-fl.h" alone, without opening the store;
+    // none when the file is missing, unreadable or shorter than its header.
+    static std::optional<storeformat::StoreHeader> ReadHeader(const std::filesystem::path& folder, const std::string& baseName);
     // Number of page records (0 when closed).
     int GetPageCount() const { return m_nPageCount; }
 
@@ -116,6 +122,7 @@ private:
     bool ReadRecordTail(int n, uint32_t& endOffset, uint32_t& length) const;
 
     int m_nHeaderWord = 0;
+    std::string m_strHeaderText;
     bool m_bOpen = false;
     int m_nNameWidth = 100;  // record name width W
     int m_nPageCount = 0;

@@ -4,6 +4,9 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <string>
+
+#include "base/littleendian.h"
 
 namespace storeformat {
 
@@ -32,5 +35,34 @@ inline constexpr const char* kBaseName = "Index";
 
 inline constexpr const char* kTableExtension = "-fl.h";
 inline constexpr const char* kContentExtension = "-fl.cnt";
+
+// The page table's header: its first kRecordsOffset bytes.
+struct StoreHeader {
+    int32_t word = 0;       // shown first in the page label
+    int32_t nameWidth = 0;  // W
+    std::string text;       // up to its first NUL; a library names the collection by it
+};
+
+// The header at p (kRecordsOffset bytes).
+inline StoreHeader DecodeHeader(const unsigned char* p) {
+    StoreHeader header;
+    header.word = littleendian::LoadInt32(p + kHeaderWordOffset);
+    header.nameWidth = littleendian::LoadInt32(p + kNameWidthOffset);
+    const char* text = reinterpret_cast<const char*>(p + kHeaderTextOffset);
+    size_t length = 0;
+    while (length < kHeaderTextBytes && text[length] != '\0') ++length;
+    header.text.assign(text, length);
+    return header;
+}
+
+// Appends header's kRecordsOffset bytes; the text is cut to kHeaderTextBytes - 1
+// bytes, so that a NUL always ends it.
+inline void AppendHeader(const StoreHeader& header, std::string& out) {
+    littleendian::AppendUint32(uint32_t(header.word), out);
+    littleendian::AppendUint32(uint32_t(header.nameWidth), out);
+    std::string text = header.text.substr(0, kHeaderTextBytes - 1);
+    text.resize(kHeaderTextBytes, '\0');
+    out += text;
+}
 
 }  // namespace storeformat

@@ -56,6 +56,7 @@ struct Column {
     int width;
 };
 constexpr Column kResultColumns[] = {{"類別", 45}, {"書名", 80}, {"巻", 60}, {"頁", 60}};
+constexpr int kCollectionColumnWidth = 80;
 
 QString Text(const char* utf8) { return QString::fromUtf8(utf8); }
 
@@ -65,23 +66,27 @@ CLeftForm::CLeftForm(const CPanelServices& services, QWidget* parent)
     : CSearchPanel(parent),
       m_Services(services),
       m_Notifier(services.pMessages),
-      m_Search(&m_Notifier),
-      m_Index(m_Search.Index()),
-      m_Toc(m_Search.Toc()),
-      m_Results(m_Search.Results()) {
+      m_Library(&m_Notifier),
+      m_Results(m_Library.Results()) {
     setObjectName(QStringLiteral("searchPanel"));
     const QDir temp(m_Services.tempFolder);
     m_strTocFile = temp.filePath(QString::fromLatin1(kTocFileName));
     m_strHitFile1 = temp.filePath(QString::fromLatin1(kHitFileName1));
     m_strHitFile2 = temp.filePath(QString::fromLatin1(kHitFileName2));
-    m_Search.Open(QFile::encodeName(m_Services.dataFolder).toStdString(), SearchScope::kFull);
+    OpenFolder(m_Services.dataFolder);
     OnInitialUpdate();
 }
 
 CLeftForm::~CLeftForm() {
     m_PageEdit->removeEventFilter(this);  // its focus may move while the children go
-    m_Index.Close();
     for (const QString& file : {m_strTocFile, m_strHitFile1, m_strHitFile2}) QFile::remove(file);
+}
+
+// A single collection's index opens at once, as the window is built; a
+// library's indexes open when first used.
+void CLeftForm::OpenFolder(const QString& folder) {
+    m_Library.Open(QFile::encodeName(folder).toStdString(), m_Library.Scope());
+    if (!m_Library.IsLibrary()) m_Library.UseIndex(0);
 }
 
 void CLeftForm::OnInitialUpdate() {
@@ -100,8 +105,6 @@ void CLeftForm::OnInitialUpdate() {
     // seen before the control that has the focus handles it.
     installEventFilter(this);
     for (QWidget* child : findChildren<QWidget*>()) child->installEventFilter(this);
-    // The tree's menu is no control of the panel: Enter chooses its item.
-    m_TocMenu->removeEventFilter(this);
     LayoutPanel();
 }
 
@@ -122,7 +125,9 @@ void CLeftForm::CreateControls() {
     m_TreeCtrl->header()->setSectionResizeMode(QHeaderView::ResizeToContents);
     m_TreeCtrl->header()->setStretchLastSection(false);
     connect(m_TreeCtrl, &QTreeWidget::itemSelectionChanged, this, &CLeftForm::OnTocSelChanged);
-    CreateTocMenu();
+    connect(m_TreeCtrl, &QTreeWidget::itemExpanded, this, &CLeftForm::OnTreeItemExpanded);
+    m_TreeCtrl->setContextMenuPolicy(Qt::CustomContextMenu);
+    connect(m_TreeCtrl, &QWidget::customContextMenuRequested, this, &CLeftForm::OnTocContextMenu);
 
     CreateSearchControls();
     CreateResultControls();
@@ -203,17 +208,18 @@ void CLeftForm::CreateSearchControls() {
 void CLeftForm::CreateResultControls() {
     m_ResultList = new CSortListCtrl(this);
     m_ResultList->setObjectName(QStringLiteral("results"));
-    QStringList headers;
-    for (const Column& column : kResultColumns) headers << Text(column.header);
-    m_ResultList->setHeaderLabels(headers);
     m_ResultList->header()->setMinimumSectionSize(1);  // "類別" is narrower than the style's minimum
-    for (int i = 0; i < int(std::size(kResultColumns)); ++i) m_ResultList->setColumnWidth(i, kResultColumns[i].width);
     m_ResultList->header()->setStretchLastSection(false);
     m_ResultList->header()->setDefaultAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+    SetResultColumns();
     connect(m_ResultList->selectionModel(), &QItemSelectionModel::selectionChanged, this,
             [this](const QItemSelection& selected) {
                 if (!selected.isEmpty()) OnResultItemChanged();
             });
+    // The headers but "頁" put the entries in text order ("頁" sorts the rows shown).
+    connect(m_ResultList->header(), &QHeaderView::sectionClicked, this, [this](int column) {
+        if (column != m_ResultList->PageColumn()) SortResultsInTextOrder();
+    });
 
     m_PrevButton = new CToolTipResourceButton(QStringLiteral("<"), this);
     m_PrevButton->setObjectName(QStringLiteral("prevListPage"));
@@ -237,6 +243,22 @@ void CLeftForm::CreateResultControls() {
 
     m_PageCountLabel = new QLabel(this);
     m_PageCountLabel->setObjectName(QStringLiteral("listPageCount"));
+}
+
+// The four columns of the Parts; a library's list opens with its collection's.
+void CLeftForm::SetResultColumns() {
+    QStringList headers;
+    std::vector<int> widths;
+    if (m_Library.IsLibrary()) {
+        headers << Text(CLibraryModel::kCollectionWord);
+        widths.push_back(kCollectionColumnWidth);
+    }
+    for (const Column& column : kResultColumns) {
+        headers << Text(column.header);
+        widths.push_back(column.width);
+    }
+    m_ResultList->SetColumns(headers);
+    for (int i = 0; i < int(widths.size()); ++i) m_ResultList->setColumnWidth(i, widths[size_t(i)]);
 }
 
 void CLeftForm::resizeEvent(QResizeEvent* event) {

@@ -1,13 +1,15 @@
 // CLeftForm: the search panel, the left pane of the main window. Two tabs
 // share one set of controls: "目録" shows the table of contents, "検索" the
 // keyword box with its options, the search range, the totals and the results
-// list with its list pages. The panel owns the program's index (one search
-// scope open at a time), the outline, the entries of the last search and the
-// reading position: the volume and printed page shown from the table of
-// contents and the hits of the result page opened last. It reaches the reader,
-// the toolbar's page controls and the message boxes only through the services
-// the frame hands it, which must outlive it. It is the research tools' source
-// of the last search's result.
+// list with its list pages. The panel owns the program's data (a library of
+// collections or a single collection, with one index scope open at a time),
+// the entries of the last search and the reading position: the collection,
+// volume and printed page shown from the table of contents and the hits of
+// the result page opened last. Its tree has a top node for the whole data
+// (in a library the library's, with a node per collection below it). It
+// reaches the reader, the toolbar's page controls and the message boxes only
+// through the services the frame hands it, which must outlive it. It is the
+// research tools' source of the last search's result.
 #pragma once
 
 #include <cstdint>
@@ -20,6 +22,7 @@
 #include <QString>
 
 #include "index/index.h"
+#include "panel/model/librarymodel.h"
 #include "panel/model/listpager.h"
 #include "panel/model/pagelocator.h"
 #include "panel/model/readinghistory.h"
@@ -53,15 +56,22 @@ public:
     static constexpr int kTocTab = 0;     // "目録"
     static constexpr int kSearchTab = 1;  // "検索"
 
-    // Opens the full-text scope of services.dataFolder and loads its table of
-    // contents; either failure is told through the message sink and leaves the
-    // panel working without it.
+    // Opens services.dataFolder: a single collection's full-text scope and
+    // table of contents at once, a library's list (its collections open when
+    // first used); every failure is told through the message sink and leaves
+    // the panel working without it.
     explicit CLeftForm(const CPanelServices& services, QWidget* parent = nullptr);
     // Closes the index and removes the three page files of the temporary folder.
     ~CLeftForm() override;
 
     // The reading state the frame's "一覧" commands and the page slider use.
     int GetCurrentNode() const override { return m_nCurNode; }
+    // The collection of the volume read (0 for a single collection).
+    int GetCurrentCollection() const { return m_nCurCollection; }
+    // Opens another collection or library in place of the one open: the tree,
+    // the results and the reading position start afresh. False, with a
+    // message and the data left as they were, for a folder that holds neither.
+    bool OpenData(const QString& folder) override;
     int GetCurrentPage() const override { return m_nCurPage; }
     int GetHitCount() const override { return m_nHitCount; }
     int GetCurrentHit() const override { return m_nCurrentHit; }
@@ -72,25 +82,29 @@ public:
     // The research tools' view of the last search.
     CResearchSource* GetResearchSource() override { return this; }
     const std::vector<SearchNodeTag>& GetResults() const override { return m_Results; }
-    const ContentsNodeTag* GetSearchedRange() const override { return m_Search.SearchedRange(); }
-    int GetTotalHits() const override { return m_Search.TotalHits(); }
+    std::optional<LibraryRange> GetSearchedRange() const override { return m_Library.SearchedRange(); }
+    int GetTotalHits() const override { return m_Library.TotalHits(); }
+    std::vector<std::string> GetCollectionNames() const override;
     std::unique_ptr<CConcordance> MakeConcordance(int context) const override {
-        return std::make_unique<CConcordance>(m_Search.Concordance(context));
+        return std::make_unique<CConcordance>(m_Library.Concordance(context));
     }
-    std::vector<CBookTotals::Book> GetBookTotals() const override { return m_Search.BookTotals(); }
-    void OpenHit(int page, int anchor) override;
-    void SearchInRange(int record) override;
+    std::vector<CBookTotals::Book> GetBookTotals() const override { return m_Library.BookTotals(); }
+    void OpenHit(int collection, int page, int anchor) override;
+    void SearchInRange(int collection, int record) override;
     // The parallel passages' side (leftformparallels.cpp); the page shown is
-    // the reading aids' (below).
-    CParallelJob::Request MakeParallelRequest() const override;
-    void OpenParallel(const ParallelPlace& place, RenderScope scope) override;
+    // the reading aids' (below), in the collection read.
+    int GetShownCollection() const override { return m_nCurCollection; }
+    CParallelJob::Request MakeParallelRequest(int collection) const override;
+    void OpenParallel(int collection, const ParallelPlace& place, RenderScope scope) override;
 
     // The reading aids' view of the collection and the reading position
     // (leftformreading.cpp).
     CReadingSource* GetReadingSource() override { return this; }
-    CPageLocator* GetPageLocator() override { return m_pPages.get(); }
-    const std::vector<std::vector<uint32_t>>& GetVariantGroups() const override { return m_Index.GetVariantGroups(); }
-    QString GetCollectionFolder() const override { return m_Services.dataFolder; }
+    // In a library they are those of the collection read.
+    CPageLocator* GetPageLocator() override { return PagesOf(m_nCurCollection); }
+    CPageLocator* GetPageLocatorOf(int collection) override { return PagesOf(collection); }
+    const std::vector<std::vector<uint32_t>>& GetVariantGroups() const override;
+    QString GetCollectionFolder() const override;
     int GetShownPage() const override { return m_nShownPage; }
     bool ShowPage(int page) override;
     bool CanGoBack() const override { return m_History.CanGoBack(); }
@@ -103,9 +117,9 @@ public:
     // an entry without sub-entries also becomes the volume read, from its first page.
     void OnTocSelChanged();
     // Shows printed page printedPage (the record's first page when useOwnPage
-    // is 1) of record's run in the reader, as the store holds it. A page the run
-    // does not hold shows "about:blank"; a page file that cannot be written
-    // leaves the reader as it was.
+    // is 1) of record's run, in the collection read, in the reader, as the
+    // store holds it. A page the run does not hold shows "about:blank"; a page
+    // file that cannot be written leaves the reader as it was.
     void ShowTocPage(int record, int useOwnPage, int printedPage);
 
     // The search button and the Enter key with at most one list page: reads
@@ -125,6 +139,9 @@ public:
     // A row became selected: renders its page with the keyword marked, writes it
     // to the next of the two result files and shows it at its first hit.
     void OnResultItemChanged();
+    // The headers "類別", "書名" and "巻" (and "叢書"): every entry in text
+    // order, from the first list page; until the next search.
+    void SortResultsInTextOrder();
 
     // Reading navigation (the commands' enable rules are CanStep's).
     void OnPrevPage();
@@ -138,8 +155,12 @@ public:
     void LayoutPanel();
 
     // What the panel holds, for the frame's tests and the panel's own.
-    const CTocModel& GetTableOfContents() const override { return m_Toc; }
-    int GetScopeItem() const { return m_nScopeItem; }
+    const CLibraryModel& GetLibrary() const { return m_Library; }
+    // The table of contents of a collection (the first: a single collection's).
+    const CTocModel& GetTableOfContents(int collection = 0) const override;
+    // The record of the search range (0: none, or a top node); the range itself.
+    int GetScopeItem() const { return m_ScopeRange ? m_ScopeRange->record : 0; }
+    const std::optional<LibraryRange>& GetScopeRange() const { return m_ScopeRange; }
     QString GetKeyword() const { return m_strKeyword; }
     int GetScopeCode() const { return m_nScopeCode; }
     const CListPager& GetListPager() const { return m_Pager; }
@@ -147,8 +168,14 @@ public:
     QString GetHitFile1() const { return m_strHitFile1; }
     QString GetHitFile2() const { return m_strHitFile2; }
     QString GetResultFile() const { return m_strResultFile; }
-    QTreeWidgetItem* GetTreeItem(int record) const;
-    // The tree's right-click menu; visible while it is open.
+    // The tree's item of a record of the first collection, of a record of a
+    // collection (its items made when first needed), of a collection's top
+    // node, and of a library's node (null for a single collection).
+    QTreeWidgetItem* GetTreeItem(int record) const { return GetTreeItem(0, record); }
+    QTreeWidgetItem* GetTreeItem(int collection, int record) const;
+    QTreeWidgetItem* GetCollectionItem(int collection) const;
+    QTreeWidgetItem* GetLibraryItem() const { return m_pLibraryItem; }
+    // The tree's right-click menu (null until first opened); visible while it is open.
     QMenu* GetTocMenu() const { return m_TocMenu; }
 
     static constexpr const char* kNoTocMessage = CSearchModel::kNoTocMessage;
@@ -174,36 +201,55 @@ private:
     void OnTabChanged();
     void HideControls(std::initializer_list<QWidget*> controls, QWidget* first);
 
+    void OpenFolder(const QString& folder);
     void LoadTableOfContents();
     void WriteListing() const;
-    void SetVolume(int record);
-    void SetReadingPosition(int record, int printedPage);
-    int TextCellOf(int page) const;
-    void ReadOnFrom(int page);
+    // The items of a collection's records under its node, made once.
+    bool MakeTreeItems(int collection);
+    void SetVolume(const LibraryPlace& volume);
+    void SetReadingPosition(const LibraryPlace& volume, int printedPage);
+    void ShowPage(const LibraryPlace& volume, int useOwnPage, int printedPage);
+    int TextCellOf(int collection, int page);
+    void ReadOnFrom(int collection, int page);
+    const CTocModel& Toc(int collection) const { return m_Library.Collection(size_t(collection)).Model().Toc(); }
+    CIndex& Index(int collection) { return m_Library.Collection(size_t(collection)).Model().Index(); }
+    // What the scope label shows for a range.
+    QString ScopePath(const LibraryRange& range) const;
+    QString CollectionName(int collection) const;
 
     std::optional<QString> ReadKeywordBox() const;
-    void RunSearch(std::u16string_view keyword, const ContentsNodeTag* range);
+    void RunSearch(std::u16string_view keyword, const std::optional<LibraryRange>& range);
     void OpenScope(const SearchScope& scope);
-    void OpenHitPage(int page, int anchor);
-    // Writes a rendered hit page (anchors of them) to the next result file and
-    // shows page at anchor; false, the reader keeping its page, when it cannot be written.
-    bool ShowHitPageFile(int page, const std::string& html, int anchors, int anchor);
-    void CreateTocMenu();
+    void OpenHitPage(int collection, int page, int anchor);
+    void SetResultColumns();
+    // Writes a rendered hit page (anchors of them) of collection to the next
+    // result file and shows page at anchor; false, the reader keeping its
+    // page, when it cannot be written.
+    bool ShowHitPageFile(int collection, int page, const std::string& html, int anchors, int anchor);
     void OnTocContextMenu(const QPoint& pos);
 
     void ApplyEnterKey(QObject* target);
     void SelectTreeItem(QTreeWidgetItem* item);
+    // The tree as the volume steps walk it: a category's parent is missing,
+    // and the first child of a missing item is the first category of the
+    // collection now read; the top nodes count as missing.
+    QTreeWidgetItem* OutlineItem(QTreeWidgetItem* item) const;
+    QTreeWidgetItem* OutlineParent(QTreeWidgetItem* item) const;
     QTreeWidgetItem* NextSibling(QTreeWidgetItem* item) const;
     QTreeWidgetItem* PrevSibling(QTreeWidgetItem* item) const;
-    QTreeWidgetItem* FirstChild(QTreeWidgetItem* item) const;
+    QTreeWidgetItem* FirstChild(QTreeWidgetItem* item);
     QTreeWidgetItem* SelectedTreeItem() const;
+    void OnTreeItemExpanded(QTreeWidgetItem* item);
     void ShowPageLabel();
     void ReportReadingState();
     void Message(const char* text);
 
     // The reading history: the page just shown, and a page of it shown again.
-    void RecordPageShown(int record, int printedPage, int page);
-    void RecordHitPageShown(int page);
+    void RecordPageShown(const LibraryPlace& volume, int printedPage, int page);
+    void RecordHitPageShown(int collection, int page);
+    // A collection's pages placed by its outline, made when first asked; null
+    // when its table of contents or index cannot be opened.
+    CPageLocator* PagesOf(int collection);
     void ShowHistoryEntry(const HistoryEntry* entry);
 
     static bool WritePageFile(const QString& path, std::string_view bytes);
@@ -212,18 +258,19 @@ private:
 
     CPanelServices m_Services;
     CSinkNotifier m_Notifier;
-    // The collection, its index and outline, the last search and its result:
-    // the panel's index, outline and entries are the model's.
-    CSearchModel m_Search;
-    CIndex& m_Index;
+    // The data, their indexes and outlines, the last search and its result:
+    // the panel's entries are the model's.
+    CLibraryModel m_Library;
 
     // Table of contents and selection.
-    CTocModel& m_Toc;
-    std::vector<QTreeWidgetItem*> m_TreeItems;  // by record index; slot 0 unused
-    uint16_t m_nScopeItem = 0;                  // record of the search range; 0: none
-    QString m_strScopePath;                     // that entry's path, "category\book\volume"
-    int m_nCurNode = 0;                         // record of the volume read; 0: none
-    int m_nCurPage = 0;                         // printed page read
+    QTreeWidgetItem* m_pLibraryItem = nullptr;           // a library's top node
+    std::vector<QTreeWidgetItem*> m_CollectionItems;     // each collection's node
+    std::vector<std::vector<QTreeWidgetItem*>> m_TreeItems;  // by collection, then record; slot 0 unused
+    std::optional<LibraryRange> m_ScopeRange;           // the search range; none: no range chosen
+    QString m_strScopePath;                              // its path, "category\book\volume"
+    int m_nCurCollection = 0;                            // collection of the volume read
+    int m_nCurNode = 0;                                  // record of the volume read; 0: none
+    int m_nCurPage = 0;                                  // printed page read
 
     // Search and results.
     QString m_strKeyword;        // keyword of the last search, marked in opened pages
@@ -241,10 +288,10 @@ private:
     int m_nCurrentHit = 0;
     bool m_bHitPageShown = false;  // the reader shows that page; no other was shown since
 
-    // The reading aids: the collection's pages placed by the outline, the page
-    // shown and the pages shown before.
-    std::unique_ptr<CPageLocator> m_pPages;
-    int m_nShownPage = -1;        // in the store; -1 while the reader shows none
+    // The reading aids: each collection's pages placed by its outline (by
+    // collection, made when first asked), the page shown and the pages shown before.
+    std::vector<std::unique_ptr<CPageLocator>> m_Pages;
+    int m_nShownPage = -1;        // in the store of the collection read; -1 while the reader shows none
     CReadingHistory m_History;
     bool m_bReplaying = false;    // a page of the history is being shown again
 
@@ -256,8 +303,10 @@ private:
     // Controls.
     QTabWidget* m_TabCtrl = nullptr;
     QTreeWidget* m_TreeCtrl = nullptr;
+    // The tree's menu, made when first opened: after the panel's handling of
+    // Enter was installed on its controls, so that Enter chooses its item.
     QMenu* m_TocMenu = nullptr;
-    int m_nTocMenuRecord = 0;  // the entry the tree's menu was opened on
+    LibraryPlace m_TocMenuPlace;  // the entry the tree's menu was opened on
     QLabel* m_PromptLabel = nullptr;
     QLineEdit* m_KeywordBox = nullptr;
     QPushButton* m_SearchButton = nullptr;

@@ -1,18 +1,23 @@
 // Reading navigation: page by page within the volume read, volume by volume
-// in record order (the tree's selection moves to its neighbour entry, whose
-// selection handling has the last word), hit by hit within the result page
+// in record order and on through the collections of a library (the tree's
+// selection moves to its neighbour entry, whose selection handling has the
+// last word), hit by hit within the result page
 // opened last, and the page where the toolbar's slider was let go.
 #include "panel/leftform.h"
 
 #include <QTreeWidget>
 
 bool CLeftForm::CanStep(Step step) const {
-    const bool reading = m_Toc.IsRecord(m_nCurNode);
+    const CTocModel& toc = GetTableOfContents(m_nCurCollection);
+    const bool reading = toc.IsRecord(m_nCurNode);
+    // Finding a volume in the next collections reads their tables of contents,
+    // once; a rule asked at any time tells nothing (the step itself will).
+    CLibraryModel& library = const_cast<CLibraryModel&>(m_Library);
     switch (step) {
-    case Step::kPrevPage: return m_Toc.HasPageBefore(m_nCurNode, m_nCurPage);
-    case Step::kNextPage: return m_Toc.HasPageAfter(m_nCurNode, m_nCurPage);
-    case Step::kPrevVolume: return reading && m_Toc.PreviousVolume(m_nCurNode) != 0;
-    case Step::kNextVolume: return reading && m_Toc.NextVolume(m_nCurNode) != 0;
+    case Step::kPrevPage: return toc.HasPageBefore(m_nCurNode, m_nCurPage);
+    case Step::kNextPage: return toc.HasPageAfter(m_nCurNode, m_nCurPage);
+    case Step::kPrevVolume: return reading && library.PreviousVolume({m_nCurCollection, m_nCurNode}, false).has_value();
+    case Step::kNextVolume: return reading && library.NextVolume({m_nCurCollection, m_nCurNode}, false).has_value();
     // The hit steps move within the result page while the reader shows it.
     case Step::kPrevHit: return m_bHitPageShown && m_nCurrentHit - 1 >= 0;
     case Step::kNextHit: return m_bHitPageShown && m_nCurrentHit + 1 < m_nHitCount;
@@ -55,31 +60,31 @@ void CLeftForm::OnNextPage() {
 }
 
 void CLeftForm::OnNextVolume() {
-    const int record = m_Toc.NextVolume(m_nCurNode);
-    if (record == 0) {
+    const std::optional<LibraryPlace> volume = m_Library.NextVolume({m_nCurCollection, m_nCurNode});
+    if (!volume) {
         Message(kLastVolumeMessage);
         return;
     }
-    SetVolume(record);
-    QTreeWidgetItem* selected = SelectedTreeItem();
+    SetVolume(*volume);
+    QTreeWidgetItem* selected = OutlineItem(SelectedTreeItem());
     QTreeWidgetItem* next = NextSibling(selected);
-    if (!next) next = FirstChild(NextSibling(selected ? selected->parent() : nullptr));
+    if (!next) next = FirstChild(NextSibling(OutlineParent(selected)));
     SelectTreeItem(next);
     ShowPageLabel();
     ReportReadingState();
 }
 
 void CLeftForm::OnPrevVolume() {
-    const int record = m_Toc.PreviousVolume(m_nCurNode);
-    if (record == 0) {
+    const std::optional<LibraryPlace> volume = m_Library.PreviousVolume({m_nCurCollection, m_nCurNode});
+    if (!volume) {
         Message(kFirstVolumeMessage);
         return;
     }
-    SetVolume(record);
-    QTreeWidgetItem* selected = SelectedTreeItem();
+    SetVolume(*volume);
+    QTreeWidgetItem* selected = OutlineItem(SelectedTreeItem());
     QTreeWidgetItem* prev = PrevSibling(selected);
     if (!prev) {
-        prev = FirstChild(PrevSibling(selected ? selected->parent() : nullptr));
+        prev = FirstChild(PrevSibling(OutlineParent(selected)));
         while (QTreeWidgetItem* later = NextSibling(prev)) prev = later;
     }
     SelectTreeItem(prev);

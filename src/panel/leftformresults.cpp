@@ -17,10 +17,20 @@ void CLeftForm::ShowResultPage() {
     const size_t first = m_Pager.FirstEntry();
     for (size_t i = first; i < first + m_Pager.RowCount(); ++i) {
         const SearchNodeTag& entry = m_Results[i];
-        m_ResultList->AddRow({QString::fromStdU16String(entry.category), QString::fromStdU16String(entry.bookName),
-                              QString::fromStdU16String(entry.volumeName), QString::number(entry.pageInVolume)},
-                             entry.page);
+        QStringList texts;
+        if (m_Library.IsLibrary()) texts << CollectionName(entry.collection);
+        texts << QString::fromStdU16String(entry.category) << QString::fromStdU16String(entry.bookName)
+              << QString::fromStdU16String(entry.volumeName) << QString::number(entry.pageInVolume);
+        m_ResultList->AddRow(texts, entry.page, entry.collection);
     }
+}
+
+void CLeftForm::SortResultsInTextOrder() {
+    if (m_Results.empty()) return;
+    m_Library.SortInTextOrder();
+    m_Pager.Reset(m_Results.size());
+    ShowResultPage();
+    if (m_Services.searchFinished) m_Services.searchFinished();  // the research tools follow the new order
 }
 
 void CLeftForm::UpdatePager() {
@@ -59,26 +69,27 @@ void CLeftForm::GoToListPage() {
 void CLeftForm::OnResultItemChanged() {
     const QList<QTreeWidgetItem*> selected = m_ResultList->selectedItems();
     if (selected.isEmpty()) return;
-    OpenHitPage(m_ResultList->ItemData(m_ResultList->indexOfTopLevelItem(selected.first())), 0);
+    const int row = m_ResultList->indexOfTopLevelItem(selected.first());
+    OpenHitPage(m_ResultList->ItemCollection(row), m_ResultList->ItemData(row), 0);
 }
 
-void CLeftForm::OpenHit(int page, int anchor) { OpenHitPage(page, anchor); }
+void CLeftForm::OpenHit(int collection, int page, int anchor) { OpenHitPage(collection, page, anchor); }
 
-void CLeftForm::OpenHitPage(int page, int anchor) {
+void CLeftForm::OpenHitPage(int collection, int page, int anchor) {
     std::string html;
     int anchors = 0;
     try {
-        anchors = m_Search.RenderHitPage(page, html);
+        anchors = m_Library.RenderHitPage(size_t(collection), page, html);
     } catch (const std::exception&) {  // the content file cannot be read: the reader keeps its page
         return;
     }
-    if (!ShowHitPageFile(page, html, anchors, anchor)) return;
-    ReadOnFrom(page);
-    RecordHitPageShown(page);
+    if (!ShowHitPageFile(collection, page, html, anchors, anchor)) return;
+    ReadOnFrom(collection, page);
+    RecordHitPageShown(collection, page);
     ReportReadingState();
 }
 
-bool CLeftForm::ShowHitPageFile(int page, const std::string& html, int anchors, int anchor) {
+bool CLeftForm::ShowHitPageFile(int collection, int page, const std::string& html, int anchors, int anchor) {
     // A readable page always renders to the hit-page template; nothing at all
     // means the store could not give the page, and the reader keeps its page.
     if (html.empty()) return false;
@@ -87,7 +98,7 @@ bool CLeftForm::ShowHitPageFile(int page, const std::string& html, int anchors, 
     m_nHitCount = anchors;
     m_nCurrentHit = anchor >= 0 && anchor < anchors ? anchor : 0;
     m_strResultFile = file;
-    m_Services.pReader->ShowHitPage(HitAddress(m_nCurrentHit), TextCellOf(page));
+    m_Services.pReader->ShowHitPage(HitAddress(m_nCurrentHit), TextCellOf(collection, page));
     m_bHitPageShown = true;
     m_bAltFile = !m_bAltFile;
     return true;
@@ -95,16 +106,17 @@ bool CLeftForm::ShowHitPageFile(int page, const std::string& html, int anchors, 
 
 QString CLeftForm::HitAddress(int hit) const { return m_strResultFile + QString::asprintf("#%04d", hit); }
 
-int CLeftForm::TextCellOf(int page) const {
+int CLeftForm::TextCellOf(int collection, int page) {
     std::string name;
-    return m_Index.GetFileList().GetRecordName(page, name) ? CFileList::PageParity(name) : 0;
+    return Index(collection).GetFileList().GetRecordName(page, name) ? CFileList::PageParity(name) : 0;
 }
 
 // The page and volume steps go on from the result opened: its volume and page
 // become the reading position. The tree's selection and the range stay.
-void CLeftForm::ReadOnFrom(int page) {
-    const auto entry = std::find_if(m_Results.begin(), m_Results.end(),
-                                    [page](const SearchNodeTag& result) { return result.page == page; });
-    if (entry == m_Results.end() || !m_Toc.IsRecord(entry->volumeRecord)) return;
-    SetReadingPosition(entry->volumeRecord, entry->pageInVolume);
+void CLeftForm::ReadOnFrom(int collection, int page) {
+    const auto entry = std::find_if(m_Results.begin(), m_Results.end(), [&](const SearchNodeTag& result) {
+        return result.page == page && result.collection == collection;
+    });
+    if (entry == m_Results.end() || !Toc(collection).IsRecord(entry->volumeRecord)) return;
+    SetReadingPosition({collection, entry->volumeRecord}, entry->pageInVolume);
 }

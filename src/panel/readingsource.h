@@ -16,12 +16,15 @@ class CReadingSource {
 public:
     virtual ~CReadingSource() = default;
 
-    // The open collection's outline and store placed together; null while
-    // there is no table of contents. Valid while the panel lives.
+    // The outline and store of the collection read (of a library, the
+    // collection of the volume read) placed together; null while there is no
+    // table of contents. Valid until the panel opens other data.
     virtual CPageLocator* GetPageLocator() = 0;
-    // The collection's variant table (empty when it has none).
+    // The same for a collection of a library by position (0: a single collection's).
+    virtual CPageLocator* GetPageLocatorOf(int collection) = 0;
+    // The variant table of the collection read (empty when it has none).
     virtual const std::vector<std::vector<uint32_t>>& GetVariantGroups() const = 0;
-    // The collection's folder: the key its bookmarks are kept under.
+    // The folder of the collection read: the key its bookmarks are kept under.
     virtual QString GetCollectionFolder() const = 0;
 
     // The store's page the reader shows, a stored page or a hit page; -1 while it shows none.

@@ -21,6 +21,12 @@ public:
     virtual CResearchSource* GetResearchSource() { return nullptr; }
     // The panel's collection and reading position for the reading aids; null when it has none.
     virtual CReadingSource* GetReadingSource() { return nullptr; }
+    // Opens the collection or library in folder in place of the data open;
+    // false (the data left as they were) when the panel cannot.
+    virtual bool OpenData(const QString& folder) {
+        (void)folder;
+        return false;
+    }
 
     // The program's search panel, a child of parent, using services.
     static CSearchPanel* Create(const CPanelServices& services, QWidget* parent);

@@ -7,6 +7,7 @@
 namespace {
 
 constexpr int kItemDataRole = Qt::UserRole;
+constexpr int kCollectionRole = Qt::UserRole + 1;
 
 // A row that compares by the number in the page column, read like _wtol.
 class CSortListItem : public QTreeWidgetItem {
@@ -18,7 +19,9 @@ public:
 
 private:
     static int PageNumber(const QTreeWidgetItem& item) {
-        return CListPager::ParseNumber(item.text(CSortListCtrl::kPageColumn).toStdU16String());
+        const auto* list = static_cast<const CSortListCtrl*>(item.treeWidget());
+        const int column = list ? list->PageColumn() : CSortListCtrl::kPageColumn;
+        return CListPager::ParseNumber(item.text(column).toStdU16String());
     }
 };
 
@@ -35,16 +38,29 @@ CSortListCtrl::CSortListCtrl(QWidget* parent) : QTreeWidget(parent) {
     header()->setSectionsClickable(true);
     header()->setSortIndicatorShown(false);
     connect(header(), &QHeaderView::sectionClicked, this, [this](int column) {
-        if (column == kPageColumn) SortByPageColumn();
+        if (column == m_nPageColumn) SortByPageColumn();
     });
 }
 
-void CSortListCtrl::AddRow(const QStringList& texts, int itemData) {
+void CSortListCtrl::SetColumns(const QStringList& headers) {
+    clear();
+    setColumnCount(int(headers.size()));
+    setHeaderLabels(headers);
+    m_nPageColumn = int(headers.size()) - 1;
+}
+
+void CSortListCtrl::AddRow(const QStringList& texts, int itemData, int collection) {
     auto* item = new CSortListItem(texts);
     item->setData(0, kItemDataRole, itemData);
     // A name the column cuts ("荀子（…") shows whole under the mouse.
     for (int column = 0; column < texts.size(); ++column) item->setToolTip(column, texts[column]);
+    item->setData(0, kCollectionRole, collection);
     addTopLevelItem(item);
+}
+
+int CSortListCtrl::ItemCollection(int row) const {
+    const QTreeWidgetItem* item = topLevelItem(row);
+    return item ? item->data(0, kCollectionRole).toInt() : -1;
 }
 
 int CSortListCtrl::ItemData(int row) const {
@@ -57,4 +73,4 @@ QString CSortListCtrl::RowText(int row, int column) const {
     return item ? item->text(column) : QString();
 }
 
-void CSortListCtrl::SortByPageColumn() { sortItems(kPageColumn, Qt::AscendingOrder); }
+void CSortListCtrl::SortByPageColumn() { sortItems(m_nPageColumn, Qt::AscendingOrder); }

@@ -141,8 +141,10 @@ private slots:
         QCOMPARE(TsvOf(model->Lines()), Kwic({"--range", "6", "學而"}));
         const QModelIndex first = model->index(0, 0);
         QStringList shown;
-        for (int column = 0; column < CConcordanceModel::kColumnCount; ++column)
+        for (int column = 0; column < CConcordanceModel::kCollection; ++column)
             shown << model->data(first.siblingAtColumn(column)).toString();
+        // A single collection's lines have no collection column.
+        QVERIFY(frame.GetConcordanceDock()->GetLineView()->isColumnHidden(CConcordanceModel::kCollection));
         const QStringList kwicFirst =
             QString::fromStdString(Kwic({"--range", "6", "--limit", "1", "學而"})).split(QLatin1Char('\n'))[1].split(QLatin1Char('\t'));
         QCOMPARE(shown, (QStringList{kwicFirst[1], kwicFirst[2], kwicFirst[3], kwicFirst[6], kwicFirst[7], kwicFirst[8]}));

@@ -55,8 +55,9 @@ private slots:
     }
 
     // The panel starts on "目録" with the tree filling the tab and every
-    // search control hidden; the tree holds one item per record with its
-    // record index as data and the node icons.
+    // search control hidden; the tree holds a top node for the whole
+    // collection, named by its header text, and below it one item per record
+    // with its record index as data and the node icons.
     void startsOnTheTableOfContents() {
         CLeftForm& form = MakeForm();
         QVERIFY(m_Rig->messages.Messages().isEmpty());
@@ -68,7 +69,14 @@ private slots:
         for (const char* name : {"keywordBox", "searchButton", "results", "scopeLabel", "totalsLabel", "prevListPage"})
             QVERIFY2(!form.findChild<QWidget*>(QString::fromLatin1(name))->isVisible(), name);
 
-        QCOMPARE(Tree()->topLevelItemCount(), 2);
+        QCOMPARE(Tree()->topLevelItemCount(), 1);
+        QTreeWidgetItem* top = Tree()->topLevelItem(0);
+        QCOMPARE(top, form.GetCollectionItem(0));
+        QCOMPARE(top->text(0), QStringLiteral("panel"));
+        QVERIFY(top->isExpanded());
+        QCOMPARE(top->childCount(), 2);
+        QCOMPARE(form.GetTreeItem(kJingBu)->parent(), top);
+        QCOMPARE(form.GetLibraryItem(), nullptr);
         QTreeWidgetItem* xueEr = form.GetTreeItem(kXueEr);
         QCOMPARE(xueEr->text(0), QStringLiteral("學而"));
         QCOMPARE(xueEr->data(0, Qt::UserRole).toInt(), kXueEr);

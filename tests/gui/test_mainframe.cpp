@@ -66,18 +66,20 @@ private slots:
         QCOMPARE(frame.GetSplitter()->sizes()[0], 260);
     }
 
-    // The menu bar carries the five menus with their items in order.
+    // The menu bar carries the five menus with their items in order (the
+    // recent folders' items hidden while there are none).
     void menus() {
         CMainFrame frame(TestFrameOptions(m_Folder), &m_Messages);
         QStringList menus;
         for (const QAction* menu : frame.menuBar()->actions()) {
             QStringList items;
-            for (const QAction* item : menu->menu()->actions()) items << (item->isSeparator() ? QStringLiteral("-") : item->text());
+            for (const QAction* item : menu->menu()->actions())
+                if (item->isVisible()) items << (item->isSeparator() ? QStringLiteral("-") : item->text());
             menus << menu->text() + QLatin1Char(':') + items.join(QLatin1Char(','));
         }
         QCOMPARE(menus, (QStringList{
-                            QStringLiteral("ファイル(&F):印刷設定(&S),印刷プレビュー(&V),印刷(&P),PDFに出力(&D)…,-,"
-                                           "検索結果の書き出し…,-,終了(&X)"),
+                            QStringLiteral("ファイル(&F):開く(&O)…,-,印刷設定(&S),印刷プレビュー(&V),印刷(&P),PDFに出力(&D)…,-,"
+                                           "検索結果の書き出し…,-,-,終了(&X)"),
                             QStringLiteral("編集(&E):コピー(&C),引用付きでコピー(&T),すべて選択(&Q),-,類似箇所を検索(&P),-,設定(&O)…"),
                             QStringLiteral("表示(&V):ツールバー(&T),状態バー(&S),全表示(&p),用例一覧(&K),文字情報(&J),-,"
                                            "文字を大きく(&L),文字を小さく(&M),標準の大きさ(&N)"),

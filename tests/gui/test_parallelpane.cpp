@@ -103,16 +103,18 @@ class CHoldingSource : public CResearchSource {
 public:
     explicit CHoldingSource(CLeftForm* panel) : m_pPanel(panel) {}
     const std::vector<SearchNodeTag>& GetResults() const override { return m_pPanel->GetResults(); }
-    const ContentsNodeTag* GetSearchedRange() const override { return m_pPanel->GetSearchedRange(); }
+    std::optional<LibraryRange> GetSearchedRange() const override { return m_pPanel->GetSearchedRange(); }
     int GetTotalHits() const override { return m_pPanel->GetTotalHits(); }
+    std::vector<std::string> GetCollectionNames() const override { return m_pPanel->GetCollectionNames(); }
     std::unique_ptr<CConcordance> MakeConcordance(int context) const override { return m_pPanel->MakeConcordance(context); }
     std::vector<CBookTotals::Book> GetBookTotals() const override { return m_pPanel->GetBookTotals(); }
-    void OpenHit(int page, int anchor) override { m_pPanel->OpenHit(page, anchor); }
-    void SearchInRange(int record) override { m_pPanel->SearchInRange(record); }
-    const CTocModel& GetTableOfContents() const override { return m_pPanel->GetTableOfContents(); }
+    void OpenHit(int collection, int page, int anchor) override { m_pPanel->OpenHit(collection, page, anchor); }
+    void SearchInRange(int collection, int record) override { m_pPanel->SearchInRange(collection, record); }
+    const CTocModel& GetTableOfContents(int collection) const override { return m_pPanel->GetTableOfContents(collection); }
+    int GetShownCollection() const override { return m_pPanel->GetShownCollection(); }
     int GetShownPage() const override { return m_pPanel->GetShownPage(); }
-    CParallelJob::Request MakeParallelRequest() const override {
-        CParallelJob::Request request = m_pPanel->MakeParallelRequest();
+    CParallelJob::Request MakeParallelRequest(int collection) const override {
+        CParallelJob::Request request = m_pPanel->MakeParallelRequest(collection);
         request.options.progress = [this](size_t, size_t) {
             m_bReached = true;
             const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(20);
@@ -121,7 +123,9 @@ public:
         };
         return request;
     }
-    void OpenParallel(const ParallelPlace& place, RenderScope scope) override { m_pPanel->OpenParallel(place, scope); }
+    void OpenParallel(int collection, const ParallelPlace& place, RenderScope scope) override {
+        m_pPanel->OpenParallel(collection, place, scope);
+    }
 
     CLeftForm* m_pPanel;
     std::atomic<bool> m_bHold{true};
@@ -184,7 +188,7 @@ private slots:
         if (how == "hit") {
             SearchIn(frame, Record(frame, QStringLiteral("甲書"), 0), QStringLiteral("金木水火土"));
             QCOMPARE(panel->GetResults().size(), size_t(1));
-            panel->OpenHit(panel->GetResults()[0].page, 0);
+            panel->OpenHit(0, panel->GetResults()[0].page, 0);
             QCOMPARE(panel->GetHitCount(), 1);
         } else {
             OpenVolume(frame, QStringLiteral("甲書"));

@@ -221,10 +221,28 @@ CCollectionBuilder::CCollectionBuilder(BuildOptions options) : m_options(std::mo
     if (!m_options.warn) m_options.warn = [](const std::string&) {};
 }
 
+CBuiltCollection::CBuiltCollection(std::unique_ptr<COutputFolder> output, std::vector<std::string> fileNames,
+                                   std::vector<std::string> staleNames, const BuildSummary& summary)
+    : m_output(std::move(output)), m_fileNames(std::move(fileNames)), m_staleNames(std::move(staleNames)),
+      m_summary(summary) {}
+
+CBuiltCollection::CBuiltCollection(CBuiltCollection&&) noexcept = default;
+CBuiltCollection& CBuiltCollection::operator=(CBuiltCollection&&) noexcept = default;
+CBuiltCollection::~CBuiltCollection() = default;
+
+void CBuiltCollection::Commit() { m_output->Commit(m_fileNames, m_staleNames); }
+
 BuildSummary CCollectionBuilder::Run() {
+    CBuiltCollection built = Build();
+    built.Commit();
+    return built.Summary();
+}
+
+CBuiltCollection CCollectionBuilder::Build() {
     const auto start = std::chrono::steady_clock::now();
     CheckedSource source = CheckSource(m_options);
-    COutputFolder output(m_options.output);
+    auto outputFolder = std::make_unique<COutputFolder>(m_options.output);
+    COutputFolder& output = *outputFolder;
     WriterOptions writerOptions;
     writerOptions.headerWord = source.header.word;
     writerOptions.headerText = source.header.text;
@@ -258,11 +276,11 @@ BuildSummary CCollectionBuilder::Run() {
         std::vector<std::string> names = CCollectionWriter::FileNames();
         const std::vector<std::string> pairNames = CCollectionWriter::PairIndexNames();
         if (m_options.pairIndex) names.insert(names.end(), pairNames.begin(), pairNames.end());
-        output.Commit(names, m_options.pairIndex ? std::vector<std::string>{} : pairNames);
         summary.seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
         streamer.Progress().Finish(Describe(summary));
+        return CBuiltCollection(std::move(outputFolder), std::move(names),
+                                m_options.pairIndex ? std::vector<std::string>{} : pairNames, summary);
     } catch (const CWriterError& error) {
         throw CBuildError(error.what());
     }
-    return summary;
 }

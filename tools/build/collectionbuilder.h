@@ -3,16 +3,20 @@
 // out as CATEGORY/BOOK/VOLUME.txt. It checks the whole layout before reading
 // any text, streams the volumes one page at a time into the collection writer
 // inside a temporary folder, and moves the result into place only when every
-// file is complete. Any fault raises CBuildError and leaves the output folder
-// as it was.
+// file is complete (Run; Build leaves the move to its caller). Any fault
+// raises CBuildError and leaves the output folder as it was.
 #pragma once
 
 #include <cstdint>
 #include <cstdio>
 #include <filesystem>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <string>
+#include <vector>
+
+class COutputFolder;
 
 struct BuildOptions {
     std::filesystem::path source;
@@ -40,6 +44,28 @@ struct BuildSummary {
     double seconds = 0;
 };
 
+// A collection written in full in its temporary folder beside the output
+// folder, waiting to be moved into place. Dropped without Commit, it leaves
+// the output folder as it was.
+class CBuiltCollection {
+public:
+    CBuiltCollection(std::unique_ptr<COutputFolder> output, std::vector<std::string> fileNames,
+                     std::vector<std::string> staleNames, const BuildSummary& summary);
+    CBuiltCollection(CBuiltCollection&&) noexcept;
+    CBuiltCollection& operator=(CBuiltCollection&&) noexcept;
+    ~CBuiltCollection();
+
+    // Moves the files into the output folder (COutputFolder::Commit).
+    void Commit();
+    const BuildSummary& Summary() const { return m_summary; }
+
+private:
+    std::unique_ptr<COutputFolder> m_output;
+    std::vector<std::string> m_fileNames;
+    std::vector<std::string> m_staleNames;  // pair indexes of an earlier build, when none are written now
+    BuildSummary m_summary;
+};
+
 class CCollectionBuilder {
 public:
     static constexpr size_t kMaxPageChars = 100000;
@@ -47,7 +73,10 @@ public:
     explicit CCollectionBuilder(BuildOptions options);
     // Threads for BuildOptions::threads 0: the cores of this machine.
     static size_t DefaultThreads();
+    // Builds and moves the collection into place.
     BuildSummary Run();
+    // Builds the collection without moving it into place yet.
+    CBuiltCollection Build();
 
 private:
     BuildOptions m_options;

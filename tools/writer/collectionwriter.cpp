@@ -241,11 +241,7 @@ void CCollectionWriter::WriteStoreTable(const std::filesystem::path& folder) con
 
     std::string table;
     table.reserve(storeformat::kRecordsOffset + m_records.size() * (width + storeformat::kRecordTailBytes));
-    littleendian::AppendUint32(uint32_t(m_options.headerWord), table);
-    littleendian::AppendUint32(uint32_t(width), table);
-    std::string headerText = m_options.headerText.substr(0, storeformat::kHeaderTextBytes - 1);
-    headerText.resize(storeformat::kHeaderTextBytes, '\0');
-    table += headerText;
+    storeformat::AppendHeader({m_options.headerWord, int32_t(width), m_options.headerText}, table);
     for (const PageRecord& record : m_records) {
         table += record.name;
         table.append(width - record.name.size(), '\0');

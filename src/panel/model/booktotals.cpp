@@ -28,7 +28,7 @@ std::vector<const ContentsNodeTag*> BooksOf(const ContentsNodeTag* range) {
 }  // namespace
 
 std::vector<CBookTotals::Book> CBookTotals::Count(const ContentsNodeTag* range,
-                                                  const std::vector<SearchNodeTag>& results) {
+                                                  std::span<const SearchNodeTag> results) {
     std::vector<Book> totals;
     if (!range) return totals;
     std::vector<std::pair<uint32_t, int>> pages;  // page, hits; ascending

@@ -2,6 +2,7 @@
 // category above each book, in outline order.
 #pragma once
 
+#include <span>
 #include <string>
 #include <vector>
 
@@ -16,11 +17,12 @@ public:
         const ContentsNodeTag* node = nullptr;
         int pages = 0;
         int hits = 0;  // stops at INT_MAX
+        int collection = 0;  // the book's collection in a library
     };
 
     CBookTotals() = delete;
 
     // The books within range (the whole outline for the root, the book of a
     // volume) that hold entries of results, in outline order.
-    static std::vector<Book> Count(const ContentsNodeTag* range, const std::vector<SearchNodeTag>& results);
+    static std::vector<Book> Count(const ContentsNodeTag* range, std::span<const SearchNodeTag> results);
 };

@@ -29,7 +29,7 @@ void CConcordance::LoadNextPage() {
     const size_t resultIndex = m_nextResult++;
     const SearchNodeTag& entry = m_results[resultIndex];
     HitPage hitPage;
-    m_render(entry.page, hitPage);
+    m_render(entry, hitPage);
     if (hitPage.marks.matches.empty()) return;
     const std::vector<HTMLNode> cells = CFileList::SplitPage(hitPage.html);
     const std::u16string leaf = CPageMargins::FromCell(cells[hitPage.marks.parity == 0 ? 2 : 1].text).leaf;
@@ -37,6 +37,7 @@ void CConcordance::LoadNextPage() {
     const std::u32string& plain = text.Text();
     for (const CHitPageText::Span& span : text.Spans()) {
         ConcordanceLine line;
+        line.collection = entry.collection;
         line.category = entry.category;
         line.bookName = entry.bookName;
         line.volumeName = entry.volumeName;

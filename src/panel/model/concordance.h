@@ -29,9 +29,9 @@ public:
         std::string html;
         PageMarks marks;
     };
-    // Renders page as the hit page of the search; a page that cannot be read
-    // is left with no marks.
-    using PageRenderer = std::function<void(int page, HitPage& hitPage)>;
+    // Renders the page of a result entry (of its collection in a library) as
+    // the hit page of the search; a page that cannot be read is left with no marks.
+    using PageRenderer = std::function<void(const SearchNodeTag& entry, HitPage& hitPage)>;
 
     static constexpr int kDefaultContext = 20;
 

@@ -5,6 +5,7 @@
 #include <string>
 
 struct ConcordanceLine {
+    int collection = 0;       // the collection of a library the page belongs to
     std::u16string category;
     std::u16string bookName;
     std::u16string volumeName;

@@ -16,15 +16,18 @@ public:
 
     CListingRows() = delete;
 
-    // With a leaf, a column "leaf" after "pageInVolume" holds the page's leaf
-    // ("1a"; empty where the page shows none).
-    static Row EntryColumns(bool leaf = false);
-    static Row EntryRow(const SearchNodeTag& entry, const std::u16string* leaf = nullptr);
-    static Row BookColumns();
-    static Row BookRow(const CBookTotals::Book& book);
-    // With leaf, a column "LEAF" after "PAGEINVOLUME".
-    static Row LineColumns(bool leaf = false);
-    static Row LineRow(const ConcordanceLine& line, bool leaf = false);
+    // With a collection (a library's listing), each row opens with the
+    // collection's column: "collection" ("COLLECTION" for the lines), and the
+    // text given for the row's collection. With a leaf, a column "leaf"
+    // ("LEAF" for the lines) after the page in the volume holds the page's
+    // leaf ("1a"; empty where the page shows none).
+    static Row EntryColumns(bool collection = false, bool leaf = false);
+    static Row EntryRow(const SearchNodeTag& entry, const std::string* collection = nullptr,
+                        const std::u16string* leaf = nullptr);
+    static Row BookColumns(bool collection = false);
+    static Row BookRow(const CBookTotals::Book& book, const std::string* collection = nullptr);
+    static Row LineColumns(bool collection = false, bool leaf = false);
+    static Row LineRow(const ConcordanceLine& line, const std::string* collection = nullptr, bool leaf = false);
     // The totals line that heads a tab-separated listing of entries.
     static std::string TotalsLine(size_t pages, int hits);
 };

@@ -1,7 +1,7 @@
 #include "panel/model/readinghistory.h"
 
 bool HistoryEntry::SamePlace(const HistoryEntry& other) const {
-    if (kind != other.kind || page != other.page) return false;
+    if (kind != other.kind || collection != other.collection || page != other.page) return false;
     if (kind == Kind::kPage) return volume == other.volume && printedPage == other.printedPage;
     return keyword == other.keyword && renderScope == other.renderScope && variants == other.variants &&
            ignorePunctuation == other.ignorePunctuation;

@@ -12,7 +12,8 @@
 struct HistoryEntry {
     enum class Kind { kPage, kHitPage };
     Kind kind = Kind::kPage;
-    int page = -1;         // in the store
+    int collection = 0;    // of a library (0 for a single collection)
+    int page = -1;         // in the collection's store
     int volume = 0;        // record of its volume; 0 when none holds it
     int printedPage = 0;
     // A hit page: its hit shown and what it was marked for.

@@ -28,23 +28,29 @@ bool CSearchModel::SwitchScope(const SearchScope& scope) {
 
 bool CSearchModel::LoadTableOfContents() { return m_Toc.LoadTableOfContents(m_Folder); }
 
+CSearchModel::Outcome CSearchModel::AcceptKeyword(std::u16string_view typed, bool hasRange, std::u16string& keyword) {
+    if (typed.empty()) return Outcome::kNoKeyword;
+    std::u16string spaced(typed);
+    std::replace(spaced.begin(), spaced.end(), kIdeographicSpace, u' ');
+    std::u16string previous = std::move(keyword);
+    keyword = std::move(spaced);
+    if (!hasRange) return Outcome::kNoRange;
+    // Spaces alone are no keyword either.
+    if (keyword.find_first_not_of(u' ') == std::u16string::npos) {
+        keyword = std::move(previous);
+        return Outcome::kSpacesOnly;
+    }
+    return Outcome::kSearched;
+}
+
 CSearchModel::Outcome CSearchModel::Accept(std::u16string_view keyword, const Options& options, bool needsRange,
                                            const ContentsNodeTag* range) {
     // The and/or and variant options are taken whatever comes of the keyword;
     // punctuation is ignored from the next search that runs.
     m_Options.any = options.any;
     m_Options.variants = options.variants;
-    if (keyword.empty()) return Outcome::kNoKeyword;
-    std::u16string typed(keyword);
-    std::replace(typed.begin(), typed.end(), kIdeographicSpace, u' ');
-    std::u16string previous = std::move(m_Keyword);
-    m_Keyword = std::move(typed);
-    if (needsRange && !range) return Outcome::kNoRange;
-    // Spaces alone are no keyword either.
-    if (m_Keyword.find_first_not_of(u' ') == std::u16string::npos) {
-        m_Keyword = std::move(previous);
-        return Outcome::kSpacesOnly;
-    }
+    const Outcome outcome = AcceptKeyword(keyword, !needsRange || range, m_Keyword);
+    if (outcome != Outcome::kSearched) return outcome;
     if (m_Index.IsDamaged()) return Outcome::kDamaged;
     return Outcome::kSearched;
 }
@@ -70,15 +76,19 @@ CSearchModel::Outcome CSearchModel::Search(std::u16string_view keyword, const Co
     const Outcome outcome = Accept(keyword, options, true, range);
     if (outcome != Outcome::kSearched) return outcome;
     RunIndexSearch(options);
+    m_nTotalHits = BuildEntries(range, m_Results);
+    m_pSearchedRange = range;
+    return Outcome::kSearched;
+}
+
+int CSearchModel::BuildEntries(const ContentsNodeTag* range, std::vector<SearchNodeTag>& entries) const {
     // A rejected query finds nothing here, whatever the lists hold.
     static const std::vector<uint32_t> kNone;
     const bool accepted = CIndex::CountWords(m_Keyword) > 0;
     const std::vector<uint32_t>& pages = accepted ? m_Index.GetResultPages() : kNone;
     const std::vector<uint32_t>& counts = accepted ? m_Index.GetResultCounts() : kNone;
-    m_nTotalHits = range->level == 0 ? CResultBuilder::BuildCollectionResults(range, pages, counts, m_Results)
-                                     : CResultBuilder::BuildResults(range, pages, counts, m_Results);
-    m_pSearchedRange = range;
-    return Outcome::kSearched;
+    return range && range->level == 0 ? CResultBuilder::BuildCollectionResults(range, pages, counts, entries)
+                                      : CResultBuilder::BuildResults(range, pages, counts, entries);
 }
 
 void CSearchModel::UseKeyword(std::u16string_view keyword, const Options& options) {
@@ -101,8 +111,8 @@ int CSearchModel::RenderHitPage(int page, std::string& html, PageMarks* marks) c
 CConcordance::PageRenderer CSearchModel::HitPageRenderer() const {
     // The keyword, scope and option of now: a later search does not change what it marks.
     return [index = &m_Index, query = m_Keyword, scope = int(m_pScope->renderScope),
-            variants = m_Options.variants](int page, CConcordance::HitPage& hitPage) {
-        index->GetPageHtml(page, hitPage.html, query, scope, variants, &hitPage.marks);
+            variants = m_Options.variants](const SearchNodeTag& entry, CConcordance::HitPage& hitPage) {
+        index->GetPageHtml(entry.page, hitPage.html, query, scope, variants, &hitPage.marks);
     };
 }
 

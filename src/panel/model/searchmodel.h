@@ -75,6 +75,10 @@ public:
     // The same search without a range: only the index's result lists
     // (Index().GetResultPages() and GetResultCounts()) are new.
     Outcome SearchIndex(std::u16string_view keyword, const Options& options);
+    // The entries within range (the root: every category in turn) of what the
+    // last search that ran found, in list order, as Search lists them;
+    // returns their hits. A null range covers no page.
+    int BuildEntries(const ContentsNodeTag* range, std::vector<SearchNodeTag>& entries) const;
     // Marks keyword on the hit pages from now on, as a search with options would.
     void UseKeyword(std::u16string_view keyword, const Options& options);
 
@@ -87,6 +91,12 @@ public:
     const std::vector<SearchNodeTag>& Results() const { return m_Results; }
     const ContentsNodeTag* SearchedRange() const { return m_pSearchedRange; }
     int TotalHits() const { return m_nTotalHits; }
+
+    // The keyword's acceptance before any search, in the panel's order: kNoKeyword
+    // for an empty one; otherwise keyword becomes typed (ideographic spaces made
+    // plain), then kNoRange without a range, and kSpacesOnly (keyword back as it
+    // was) for spaces alone; kSearched when the search may run.
+    static Outcome AcceptKeyword(std::u16string_view typed, bool hasRange, std::u16string& keyword);
 
     // "全部で N 頁で、M 箇所でした。", the totals of a result.
     static std::string TotalsText(size_t pages, int hits);

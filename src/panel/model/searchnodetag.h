@@ -1,5 +1,5 @@
 // SearchNodeTag: one result entry of a search, a page with the outline entries
-// that hold it and its hits.
+// that hold it and its hits; in a library, of which collection.
 #pragma once
 
 #include <string>
@@ -12,4 +12,5 @@ struct SearchNodeTag {
     int pageInVolume = 0;       // "頁", the printed page number; 0 without a volume
     int volumeRecord = 0;       // record index of that volume; 0 without one
     int hitCount = 0;
+    int collection = 0;         // position of the page's collection in the library; 0 for a single one
 };

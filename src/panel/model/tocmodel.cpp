@@ -1,6 +1,7 @@
 #include "panel/model/tocmodel.h"
 
 #include <algorithm>
+#include <climits>
 #include <cstdint>
 #include <cstdio>
 
@@ -45,7 +46,25 @@ bool CTocModel::LoadTableOfContents(const std::filesystem::path& dataFolder) {
         if (record.level < 1 || record.level > kMaxLevel) break;
         AddRecord(record, lastVolume);
     }
+    MarkOrderedChildren(*m_pRoot);
     return true;
+}
+
+void CTocModel::MarkOrderedChildren(ContentsNodeTag& node) {
+    // Runs in 64 bits: a run ordered here ends at most at INT32_MAX, where the
+    // unsigned arithmetic of ContentsNodeTag::Covers gives the same.
+    const bool root = &node == m_pRoot.get();
+    const int64_t first = root ? 1 : node.docID;
+    const int64_t last = root ? INT32_MAX : int64_t(node.docID) + node.docNo - 1;
+    int64_t previousEnd = first - 1;
+    bool ordered = first >= 1;
+    for (const auto& child : node.children) {
+        MarkOrderedChildren(*child);
+        const int64_t end = int64_t(child->docID) + child->docNo - 1;
+        if (!child->orderedChildren || child->docNo < 1 || child->docID <= previousEnd || end > last) ordered = false;
+        previousEnd = end;
+    }
+    node.orderedChildren = ordered;
 }
 
 void CTocModel::AddRecord(const TocRecord& record, ContentsNodeTag*& lastVolume) {

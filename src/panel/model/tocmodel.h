@@ -56,6 +56,8 @@ public:
 
 private:
     void AddRecord(const TocRecord& record, ContentsNodeTag*& lastVolume);
+    // Sets orderedChildren below node, node included.
+    void MarkOrderedChildren(ContentsNodeTag& node);
 
     std::vector<TocRecord> m_NodeItem;       // slot 0 unused
     int m_nNodeCount = 1;
