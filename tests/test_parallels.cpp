@@ -2,19 +2,28 @@
 // substitutions, a variant, a gap, a parallel across a page end, two in one
 // volume and one in the notes only, found with their exact scores and
 // differences; the threshold, the scopes, variants off, the passage's limits
-// and own place, a book against the collection and a cancelled search.
+// and own place, a book against the collection and a cancelled search; a
+// parallel's page marked where it stands; the window's runs on a thread of
+// their own.
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <atomic>
+#include <chrono>
+#include <future>
 #include <map>
 #include <random>
+#include <thread>
 
 #include "align/localaligner.h"
 #include "align/textnormaliser.h"
 #include "build/collectionbuilder.h"
 #include "docstore/storeformat.h"
 #include "index/index.h"
+#include "panel/model/hitpagetext.h"
 #include "panel/model/pagealigntexts.h"
+#include "panel/model/paralleljob.h"
+#include "panel/model/parallelpage.h"
 #include "panel/model/parallelsearch.h"
 #include "panel/model/tocmodel.h"
 #include "sourcefixture.h"
@@ -251,6 +260,214 @@ TEST_F(ParallelSearchTest, ProgressAndCancel) {
     const auto cancelled = CParallelSearch(index, s_toc).FindBook(Entry(u"甲書"), nullptr, options);
     EXPECT_EQ(cancelled.status, CParallelSearch::Status::kCancelled);
     EXPECT_TRUE(cancelled.parallels.empty());
+}
+
+CParallelJob::Request JobRequest(const fs::path& folder, std::u32string passage, int passagePage = -1, int book = 0,
+                                 int range = 0, CParallelSearch::Options options = {}) {
+    CParallelJob::Request request;
+    request.folder = folder;
+    request.passage = std::move(passage);
+    request.passagePage = passagePage;
+    request.bookRecord = book;
+    request.rangeRecord = range;
+    request.options = std::move(options);
+    return request;
+}
+
+void WaitFor(const CParallelJob& job) {
+    while (job.GetState() == CParallelJob::State::kRunning) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+}
+
+// The text a parallel's page marks, part by part: what the reader shows marked.
+std::vector<std::string> MarkedParts(const CFileList& store, RenderScope scope, const ParallelPlace& place, int page,
+                                     int* anchors = nullptr) {
+    std::string html;
+    PageMarks marks;
+    const int count = CParallelPage::Render(store, scope, place, page, html, &marks);
+    if (anchors) *anchors = count;
+    std::string name;
+    store.GetRecordName(page, name);
+    const HTMLNode cell = CFileList::SplitPage(html)[CFileList::PageParity(name) == 0 ? 1 : 2];
+    std::vector<MarkedMatch> parts;  // each part on its own, to see where the page cuts the stretch
+    for (const MarkedMatch& match : marks.matches)
+        for (int k = 0; k < match.anchorCount; ++k) parts.push_back({match.firstAnchor + k, 1});
+    const CHitPageText text(cell.text, parts);
+    std::vector<std::string> out;
+    for (const CHitPageText::Span& span : text.Spans())
+        out.push_back(Utf8(std::u32string_view(text.Text()).substr(span.begin, span.end - span.begin)));
+    return out;
+}
+
+// A parallel's page marks its stretch from its first character to its last,
+// the punctuation between included; across a page end each page marks its
+// own part; a note found in the full text is marked inside the note; a page
+// the parallel does not cross marks nothing.
+TEST_F(ParallelSearchTest, ParallelPageMarksTheStretch) {
+    const auto result = Find(kPassage);
+    std::map<std::string, const ParallelPassage*> byVolume;
+    for (const ParallelPassage& p : result.parallels)
+        byVolume.emplace(cli(p.place.bookName) + "/" + cli(p.place.volumeName), &p);
+    const CFileList& store = index.GetFileList();
+    const ParallelPlace& punctuated = byVolume["甲書/卷一"]->place;
+    int anchors = 0;
+    EXPECT_EQ(MarkedParts(store, RenderScope::kAll, punctuated, punctuated.firstPage, &anchors),
+              (Lines{"天地玄黃，宇宙洪荒。日月盈昃，辰宿列張。寒來暑往，秋收冬藏。閏餘成歲，律呂調陽。雲騰致雨，露結為霜"}));
+    EXPECT_EQ(anchors, 1);
+    const ParallelPlace& across = byVolume["丙書/卷二"]->place;
+    EXPECT_EQ(MarkedParts(store, RenderScope::kAll, across, across.firstPage), (Lines{kPassage.substr(0, 25 * 3)}));
+    EXPECT_EQ(MarkedParts(store, RenderScope::kAll, across, across.lastPage), (Lines{kPassage.substr(25 * 3)}));
+    EXPECT_TRUE(MarkedParts(store, RenderScope::kAll, across, across.firstPage - 1).empty());
+    const ParallelPlace& note = byVolume["戊書/卷一"]->place;
+    EXPECT_EQ(MarkedParts(store, RenderScope::kAll, note, note.firstPage), (Lines{kPassage}));
+    EXPECT_EQ(CParallelPage::StretchOn(note, note.firstPage + 1).has_value(), false);
+}
+
+// One job of the window: what it finds is what the search finds on the
+// calling thread, for a passage, a passage in a range, a page's text with
+// its own place left out and a book; its progress reaches the total and
+// finished is told once.
+TEST_F(ParallelSearchTest, JobFindsWhatTheSearchFinds) {
+    ASSERT_TRUE(index.Open(Folder(), storeformat::kBaseName, 0));
+    const CParallelSearch search(index, s_toc);
+    const ContentsNodeTag* first = Entry(u"甲書")->children.front().get();
+    const int firstPage = first->docID - 1;
+    CParallelSearch::Options own;
+    own.ownPage = firstPage;
+    const CTextNormaliser normaliser;
+    CPageAlignTexts pages(index.GetFileList(), RenderScope::kAll, normaliser);
+    const std::u32string pageText = pages.Page(uint32_t(firstPage)).text.chars;
+    struct {
+        const char* what;
+        CParallelJob::Request request;
+        CParallelSearch::Result expected;
+    } cases[] = {
+        {"a passage", JobRequest(Folder(), U32(kPassage)), search.FindPassage(U32(kPassage), nullptr, {})},
+        {"in a range", JobRequest(Folder(), U32(kPassage), -1, 0, Entry(u"子部")->record),
+         search.FindPassage(U32(kPassage), Entry(u"子部"), {})},
+        {"a page", JobRequest(Folder(), {}, firstPage, 0, 0, own), search.FindPassage(pageText, nullptr, own)},
+        {"a book", JobRequest(Folder(), {}, -1, Entry(u"甲書")->record), search.FindBook(Entry(u"甲書"), nullptr, {})},
+    };
+    for (auto& c : cases) {
+        std::atomic<int> told{0};
+        {
+            CParallelJob job(c.request, [&told] { ++told; });
+            WaitFor(job);
+            EXPECT_EQ(job.GetState(), CParallelJob::State::kFinished) << c.what;
+            EXPECT_EQ(Describe(job.GetResult()), Describe(c.expected)) << c.what;
+            EXPECT_FALSE(job.GetResult().parallels.empty()) << c.what;
+            EXPECT_GT(job.Total(), 0u) << c.what;
+            EXPECT_EQ(job.Done(), job.Total()) << c.what;
+            EXPECT_FALSE(job.IsShortened()) << c.what;
+            EXPECT_TRUE(job.GetError().empty()) << c.what;
+            // The places name the job's own outline.
+            for (const ParallelPassage& p : job.GetResult().parallels)
+                EXPECT_EQ(p.place.volume->name, p.place.volumeName) << c.what;
+        }
+        EXPECT_EQ(told.load(), 1) << c.what;
+    }
+}
+
+// A run told to stop from its progress, or from another thread while it
+// runs, or whose job goes while it runs, ends as cancelled with nothing found.
+TEST_F(ParallelSearchTest, JobCancelled) {
+    CParallelJob::Request request = JobRequest(Folder(), {}, -1, Entry(u"甲書")->record);
+    request.options.progress = [](size_t, size_t) { return false; };
+    {
+        CParallelJob job(request, {});
+        WaitFor(job);
+        EXPECT_EQ(job.GetState(), CParallelJob::State::kCancelled);
+        EXPECT_TRUE(job.GetResult().parallels.empty());
+    }
+    // The progress waits until the job is asked to stop, so the run is surely going then.
+    for (const bool destroy : {false, true}) {
+        std::atomic<CParallelJob*> running{nullptr};
+        std::promise<void> started;
+        std::atomic<bool> once{false};
+        request.options.progress = [&](size_t, size_t) {
+            if (!once.exchange(true)) started.set_value();
+            CParallelJob* job = nullptr;
+            while (!(job = running.load()) || !job->IsCancelRequested())
+                std::this_thread::sleep_for(std::chrono::milliseconds(1));
+            return true;
+        };
+        std::atomic<int> ended{0};
+        auto job = std::make_unique<CParallelJob>(request, [&ended] { ++ended; });
+        running = job.get();
+        started.get_future().wait();
+        EXPECT_EQ(job->GetState(), CParallelJob::State::kRunning);
+        job->Cancel();
+        if (destroy) {
+            job.reset();  // waits for the thread
+            EXPECT_EQ(ended.load(), 1);
+            continue;
+        }
+        WaitFor(*job);
+        EXPECT_EQ(job->GetState(), CParallelJob::State::kCancelled);
+        EXPECT_TRUE(job->GetResult().parallels.empty());
+        job.reset();
+        EXPECT_EQ(ended.load(), 1);
+    }
+}
+
+// A collection that cannot be searched, or a record it does not hold, fails
+// the run with what the user is told.
+TEST_F(ParallelSearchTest, JobFailures) {
+    CTempDir copies;
+    const fs::path withoutToc = copies.Path() / "without-toc";
+    fs::copy(Folder(), withoutToc);
+    fs::remove(withoutToc / "vrn.dir");
+    struct {
+        const char* what;
+        fs::path folder;
+        int book;
+        int range;
+        std::string error;
+    } const cases[] = {
+        {"no collection", copies.Path() / "missing", 0, 0, "データを開けませんでした。"},
+        {"no table of contents", withoutToc, 0, 0, "you delete data file!"},
+        {"a range it does not hold", Folder(), 0, 9999, "目録に無い項目です。"},
+        {"a category for a book", Folder(), Entry(u"子部")->record, 0, "目録に無い項目です。"},
+    };
+    for (const auto& c : cases) {
+        const CParallelJob::Request request = JobRequest(c.folder, U32(kPassage), -1, c.book, c.range);
+        CParallelJob job(request, {});
+        WaitFor(job);
+        EXPECT_EQ(job.GetState(), CParallelJob::State::kFailed) << c.what;
+        EXPECT_EQ(job.GetError(), c.error) << c.what;
+        EXPECT_TRUE(job.GetResult().parallels.empty()) << c.what;
+    }
+}
+
+// A passage longer than a search takes is searched by its first 2000
+// characters, punctuation not counted; a short one is told as the search's status.
+TEST_F(ParallelSearchTest, JobPassageLength) {
+    const std::pair<std::string, std::pair<size_t, bool>> cases[] = {
+        {"天地，玄黃。", {4, false}},
+        {std::string(), {0, false}},
+    };
+    for (const auto& [text, expected] : cases) {
+        bool shortened = true;
+        EXPECT_EQ(CParallelJob::PassageLength(U32(text)), expected.first) << text;
+        EXPECT_EQ(CParallelJob::FirstPassage(U32(text), &shortened), U32(text)) << text;
+        EXPECT_EQ(shortened, expected.second) << text;
+    }
+    std::string longest;
+    for (int i = 0; i < 50; ++i) longest += kPassage + "，";
+    bool shortened = true;
+    EXPECT_EQ(CParallelJob::FirstPassage(U32(longest), &shortened), U32(longest));  // 2000 characters and punctuation
+    EXPECT_FALSE(shortened);
+    const std::u32string cut = CParallelJob::FirstPassage(U32(longest + "天地"), &shortened);
+    EXPECT_TRUE(shortened);
+    EXPECT_EQ(cut, U32(longest));
+
+    CParallelJob job(JobRequest(Folder(), U32(longest + "天地")), {});
+    WaitFor(job);
+    EXPECT_EQ(job.GetState(), CParallelJob::State::kFinished);
+    EXPECT_TRUE(job.IsShortened());
+    EXPECT_EQ(job.GetResult().passageLength, 2000u);
+    CParallelJob tooShort(JobRequest(Folder(), U32("天地玄黃")), {});
+    WaitFor(tooShort);
+    EXPECT_EQ(tooShort.GetResult().status, CParallelSearch::Status::kTooShort);
 }
 
 }  // namespace

@@ -22,6 +22,7 @@
 #include "panel/messagesink.h"
 #include "panel/readerpane.h"
 
+class QAction;
 class QMenu;
 class QPrinter;
 

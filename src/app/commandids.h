@@ -19,7 +19,7 @@ enum CommandId : int {
     ID_PREV_HIT = 32805,
     ID_NEXT_HIT = 32806,
     ID_VIEW_CONCORDANCE = 32807,  // shows or hides the research dock
-    ID_FILE_EXPORT = 32808,       // writes the results list or the concordance lines to a file
+    ID_FILE_EXPORT = 32808,       // writes the results list, the concordance lines or the parallels to a file
     ID_COPY_CITATION = 32809,     // copies the selection with its citation
     ID_GOTO = 32810,              // opens the page a citation or location names
     ID_BOOKMARK_ADD = 32811,
@@ -33,6 +33,7 @@ enum CommandId : int {
     ID_ZOOM_RESET = 32819,
     ID_FILE_PDF = 32820,          // the page shown to a PDF file
     ID_PRINT_PREVIEW = 32821,
+    ID_PARALLEL_SEARCH = 32830,   // the parallels of the reader's selection, or of the page shown
     ID_FILE_OPEN = 57601,  // opens another collection or library folder
     ID_COLLATE = 32822,           // reader menu: collates the volume read with another edition
     ID_FILE_SAVE = 57603,

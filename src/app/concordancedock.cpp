@@ -14,6 +14,7 @@
 #include <QVBoxLayout>
 
 #include "app/concordancemodel.h"
+#include "app/parallelpane.h"
 #include "panel/model/searchmodel.h"
 #include "panel/researchsource.h"
 
@@ -77,6 +78,8 @@ CConcordanceDock::CConcordanceDock(QWidget* parent) : QDockWidget(Text("用例�
     m_Tabs->setObjectName(QStringLiteral("concordanceTabs"));
     CreateLinesTab();
     CreateBooksTab();
+    m_pParallels = new CParallelPane;
+    m_Tabs->addTab(m_pParallels, Text("類似箇所"));
     setWidget(m_Tabs);
 }
 
@@ -142,7 +145,13 @@ void CConcordanceDock::CreateBooksTab() {
 void CConcordanceDock::SetSource(CResearchSource* source) {
     m_pSource = source;
     m_bStale = false;
+    m_pParallels->SetSource(source);
     Refill();
+}
+
+void CConcordanceDock::ShowParallels() {
+    m_Tabs->setCurrentIndex(kParallelsTab);
+    if (isHidden()) toggleViewAction()->trigger();
 }
 
 void CConcordanceDock::OnSearchFinished() {
@@ -249,5 +258,9 @@ const std::vector<ConcordanceLine>& CConcordanceDock::AllLines() {
 }
 
 QWidget* CConcordanceDock::CurrentTable() const {
-    return m_Tabs->currentIndex() == kBooksTab ? static_cast<QWidget*>(m_BookList) : m_LineView;
+    switch (m_Tabs->currentIndex()) {
+    case kBooksTab: return m_BookList;
+    case kParallelsTab: return m_pParallels->GetTable();
+    default: return m_LineView;
+    }
 }

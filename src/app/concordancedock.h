@@ -1,10 +1,11 @@
 // CConcordanceDock: the research tools under the reader, off until the user
 // switches them on: "用例一覧" lists the concordance lines of the last search
 // (choosing one opens its page at its hit; the headers and the context menu
-// sort them) and "書名別集計" its pages and hits
-// per book (choosing one searches again in that book). In a library both
-// open with the collection's column. It refills after every search while it
-// shows, and when it opens after searches it missed.
+// sort them), "書名別集計" its pages and hits per book (choosing one searches
+// again in that book) and "類似箇所" the parallel passages of a passage or a
+// book (CParallelPane). In a library the first two open with the
+// collection's column. They refill after every search while the dock shows,
+// and when it opens after searches it missed.
 #pragma once
 
 #include <vector>
@@ -16,6 +17,7 @@
 #include "panel/model/concordanceline.h"
 
 class CConcordanceModel;
+class CParallelPane;
 class CResearchSource;
 class QLabel;
 class QTableView;
@@ -29,6 +31,7 @@ class CConcordanceDock : public QDockWidget {
 public:
     static constexpr int kLinesTab = 0;  // "用例一覧"
     static constexpr int kBooksTab = 1;  // "書名別集計"
+    static constexpr int kParallelsTab = 2;  // "類似箇所"
     // Characters of context either side of a match.
     static constexpr int kContext = 20;
 
@@ -43,6 +46,9 @@ public:
     QTableView* GetLineView() const { return m_LineView; }
     QTreeWidget* GetBookList() const { return m_BookList; }
     QTabWidget* GetTabs() const { return m_Tabs; }
+    CParallelPane* GetParallelPane() const { return m_pParallels; }
+    // Shows the dock at the "類似箇所" tab.
+    void ShowParallels();
     const std::vector<CBookTotals::Book>& GetBooks() const { return m_Books; }
     // Every line of the last search in the order shown, made now if need be.
     const std::vector<ConcordanceLine>& AllLines();
@@ -73,4 +79,5 @@ private:
     QLabel* m_LinesLabel = nullptr;
     QTreeWidget* m_BookList = nullptr;
     QLabel* m_BooksLabel = nullptr;
+    CParallelPane* m_pParallels = nullptr;
 };

@@ -19,6 +19,8 @@ constexpr Filter kFilters[] = {
     {"検索結果一覧 TSV (*.tsv)", "tsv", CExportDialog::Listing::kResults, CTableWriter::Format::kTsv},
     {"用例一覧 CSV (*.csv)", "csv", CExportDialog::Listing::kLines, CTableWriter::Format::kCsv},
     {"用例一覧 TSV (*.tsv)", "tsv", CExportDialog::Listing::kLines, CTableWriter::Format::kTsv},
+    {"類似箇所 CSV (*.csv)", "csv", CExportDialog::Listing::kParallels, CTableWriter::Format::kCsv},
+    {"類似箇所 TSV (*.tsv)", "tsv", CExportDialog::Listing::kParallels, CTableWriter::Format::kTsv},
 };
 
 constexpr Filter kCollationFilters[] = {

@@ -1,7 +1,7 @@
 // CExportDialog: asks where the export command writes and what: the results
-// list or the concordance lines (or, from a collation window, its list of
-// differences), as CSV or TSV, chosen by the save dialog's filter. The
-// windows ask through it, so tests answer without a dialog.
+// list, the concordance lines or the parallel passages (or, from a collation
+// window, its list of differences), as CSV or TSV, chosen by the save dialog's
+// filter. The windows ask through it, so tests answer without a dialog.
 #pragma once
 
 #include <memory>
@@ -15,7 +15,7 @@ class QWidget;
 
 class CExportDialog {
 public:
-    enum class Listing { kResults, kLines, kCollation };
+    enum class Listing { kResults, kLines, kParallels, kCollation };
     struct Choice {
         QString path;
         Listing listing = Listing::kResults;

@@ -26,6 +26,8 @@
 #include "app/editionchooser.h"
 #include "app/exportdialog.h"
 #include "app/folderdialog.h"
+#include "app/parallelpane.h"
+#include "app/parallelrangedialog.h"
 #include "app/profile.h"
 #include "app/resultexport.h"
 #include "app/scrolltoolbar.h"
@@ -78,6 +80,7 @@ CMainFrame::CMainFrame(const CFrameOptions& options, CMessageSink* messages, Pan
       m_Options(options),
       m_pMessages(messages),
       m_pExportDialog(CExportDialog::Create()),
+      m_pParallelRangeDialog(CParallelRangeDialog::Create()),
       m_pFolderDialog(CFolderDialog::Create()),
       m_pEditionChooser(CEditionChooser::Create()) {
     CSplashWnd::ShowSplashScreen(this, QDir(m_Options.programFolder).filePath(QString::fromLatin1(CSplashWnd::kMovieFileName)));
@@ -93,6 +96,7 @@ CMainFrame::CMainFrame(const CFrameOptions& options, CMessageSink* messages, Pan
     CreateMenus();
     ConnectReader();
 
+    m_pBookView->AddContextAction(m_Actions.value(ID_PARALLEL_SEARCH));
     m_pBookView->Navigate2(QString::fromLatin1(CBookView::kBlankLocation));
     m_wndSplitter->LoadFromProfile();
     UpdateRecentFolders();
@@ -192,6 +196,7 @@ void CMainFrame::CreateActions() {
         if (CCollationSource* source = m_pLeftForm ? m_pLeftForm->GetCollationSource() : nullptr)
             OnCollate(source->GetReadCollection(), m_pLeftForm->GetCurrentNode());
     });
+    AddCommand(ID_PARALLEL_SEARCH, "類似箇所を検索(&P)", "類似箇所を検索", &CMainFrame::OnParallelSearch);
     AddCommand(ID_NEXT_PANE, "次のペイン", nullptr, &CMainFrame::OnNextPane)->setShortcut(QKeySequence(Qt::Key_F6));
     AddCommand(ID_PREV_PANE, "前のペイン", nullptr, &CMainFrame::OnPrevPane)
         ->setShortcut(QKeySequence(Qt::SHIFT | Qt::Key_F6));
@@ -200,6 +205,7 @@ void CMainFrame::CreateActions() {
 // Off at first; the choice is remembered.
 void CMainFrame::CreateConcordanceDock() {
     m_pConcordance = new CConcordanceDock(this);
+    m_pConcordance->GetParallelPane()->SetMessageSink(m_pMessages);
     addDockWidget(Qt::BottomDockWidgetArea, m_pConcordance);
     m_pConcordance->setVisible(CProfile().GetProfileFlag(kSettingsSection, kConcordanceEntry));
     QAction* toggle = m_pConcordance->toggleViewAction();
@@ -239,6 +245,7 @@ void CMainFrame::OnCreateClient(const PanelFactory& makePanel) {
     services.searchFinished = [this] {
         if (m_pConcordance) m_pConcordance->OnSearchFinished();
     };
+    services.findParallels = [this](int collection, int record) { OnBookParallels(collection, record); };
     services.ignorePunctuation = CProfile().GetProfileFlag(kSettingsSection, kIgnorePunctuationEntry);
     services.ignorePunctuationChanged = [](bool on) {
         CProfile().WriteProfileFlag(kSettingsSection, kIgnorePunctuationEntry, on);
@@ -268,7 +275,7 @@ void CMainFrame::CreateMenus() {
     addMenu("ファイル(&F)", {ID_FILE_OPEN, 0, ID_PRINT_SETUP, ID_PRINT_PREVIEW, ID_PRINT, ID_FILE_PDF, 0, ID_FILE_EXPORT, 0,
                              ID_FILE_MRU_FILE1, ID_FILE_MRU_FILE1 + 1, ID_FILE_MRU_FILE1 + 2, ID_FILE_MRU_FILE1 + 3, 0,
                              ID_APP_EXIT});
-    addMenu("編集(&E)", {ID_EDIT_COPY, ID_COPY_CITATION, ID_SELECT_ALL, 0, ID_SETTINGS});
+    addMenu("編集(&E)", {ID_EDIT_COPY, ID_COPY_CITATION, ID_SELECT_ALL, 0, ID_PARALLEL_SEARCH, 0, ID_SETTINGS});
     addMenu("表示(&V)", {ID_VIEW_TOOLBAR, ID_VIEW_STATUS_BAR, ID_VIEW_ALL, ID_VIEW_CONCORDANCE, ID_VIEW_CHARACTER, 0,
                          ID_ZOOM_IN, ID_ZOOM_OUT, ID_ZOOM_RESET});
     addMenu("一覧", {ID_GOTO, 0, ID_PREV_PAGE, ID_NEXT_PAGE, 0, ID_PREV_VOLUME, ID_NEXT_VOLUME, 0, ID_PREV_HIT, ID_NEXT_HIT, 0,
@@ -294,6 +301,7 @@ void CMainFrame::UpdateCommandUI() {
     Enable(ID_FILE_PRINT, readerActive);
     Enable(ID_FILE_EXPORT, m_pLeftForm->GetResearchSource() != nullptr);
     Enable(ID_COLLATE, m_pLeftForm->GetCollationSource() != nullptr && m_pLeftForm->GetCurrentNode() != 0);
+    Enable(ID_PARALLEL_SEARCH, pageShown && m_pLeftForm->GetResearchSource() != nullptr);
     for (auto step = m_Steps.cbegin(); step != m_Steps.cend(); ++step) Enable(step.key(), m_pLeftForm->CanStep(step.value()));
     UpdateReadingCommands();
 }
@@ -350,6 +358,8 @@ void CMainFrame::OnFileOpen() {
 bool CMainFrame::OpenFolder(const QString& folder) {
     const CBusyCursor busy;
     if (!m_pLeftForm->OpenData(folder)) return false;
+    // The parallels of the data before go: their run stops, their table empties.
+    m_pConcordance->GetParallelPane()->SetSource(m_pLeftForm->GetResearchSource());
     m_Options.dataFolder = folder;
     CProfile().AddRecentFolder(QFileInfo(folder).absoluteFilePath());
     UpdateRecentFolders();
@@ -388,16 +398,26 @@ void CMainFrame::OnFileExport() {
     const CBusyCursor busy;
     const std::vector<std::string> collections = source->GetCollectionNames();
     CSearchPanel* panel = m_pLeftForm;
-    const std::string bytes =
-        choice->listing == CExportDialog::Listing::kLines
-            ? CResultExport::Lines(m_pConcordance->AllLines(), choice->format, collections)
-            : CResultExport::Entries(source->GetResults(), source->GetTotalHits(), choice->format,
-                                     [panel](int collection, int page) {
-                                         CReadingSource* reading = panel ? panel->GetReadingSource() : nullptr;
-                                         CPageLocator* pages = reading ? reading->GetPageLocatorOf(collection) : nullptr;
-                                         return pages ? pages->MarginOf(page).leaf : std::u16string();
-                                     },
-                                     collections);
+    std::string bytes;
+    switch (choice->listing) {
+    case CExportDialog::Listing::kResults:
+        bytes = CResultExport::Entries(source->GetResults(), source->GetTotalHits(), choice->format,
+                                       [panel](int collection, int page) {
+                                           CReadingSource* reading = panel ? panel->GetReadingSource() : nullptr;
+                                           CPageLocator* pages = reading ? reading->GetPageLocatorOf(collection) : nullptr;
+                                           return pages ? pages->MarginOf(page).leaf : std::u16string();
+                                       },
+                                       collections);
+        break;
+    case CExportDialog::Listing::kLines:
+        bytes = CResultExport::Lines(m_pConcordance->AllLines(), choice->format, collections);
+        break;
+    case CExportDialog::Listing::kParallels: {
+        const CParallelPane* parallels = m_pConcordance->GetParallelPane();
+        bytes = CResultExport::Parallels(parallels->GetParallels(), parallels->IsBook(), choice->format);
+        break;
+    }
+    }
     if (!CResultExport::Write(choice->path, bytes)) m_pMessages->ShowMessage(QString::fromUtf8(kExportFailedMessage));
 }
 
@@ -415,6 +435,27 @@ void CMainFrame::OnCollate(int collection, int record) {
     if (!other) return;
     auto* window = new CCollationWindow(source, collection, node, other, source->GetTextScope(), source->GetVariants(), m_pMessages, this);
     window->show();
+}
+
+void CMainFrame::SetParallelRangeDialog(std::unique_ptr<CParallelRangeDialog> dialog) {
+    m_pParallelRangeDialog = std::move(dialog);
+}
+
+void CMainFrame::OnParallelSearch() {
+    CResearchSource* source = m_pLeftForm->GetResearchSource();
+    if (!source || m_pBookView->IsBlank()) return;
+    const QString selection = m_pBookView->textCursor().selectedText();
+    if (m_pConcordance->GetParallelPane()->SearchPassage(selection, source->GetShownCollection(), source->GetShownPage()))
+        m_pConcordance->ShowParallels();
+}
+
+void CMainFrame::OnBookParallels(int collection, int record) {
+    CResearchSource* source = m_pLeftForm ? m_pLeftForm->GetResearchSource() : nullptr;
+    if (!source) return;
+    const std::optional<int> range = m_pParallelRangeDialog->Ask(this, source->GetTableOfContents(collection), record);
+    if (!range) return;
+    m_pConcordance->GetParallelPane()->SearchBook(collection, record, *range);
+    m_pConcordance->ShowParallels();
 }
 
 void CMainFrame::OnViewAll() { m_wndSplitter->ToggleSide(0); }

@@ -4,11 +4,12 @@
 // them the research dock while it is switched on; "文字情報" docks at the
 // right. It owns the command set (copy, select all, printing, full display,
 // help, About, exit, the page, volume and hit steps, the export of the
-// results, and the reading aids of mainfrmreading.cpp: copy with citation,
-// go-to, bookmarks, back and forward, zoom, PDF and the settings; the
-// opening of another collection or library; the collation of editions) and
-// re-evaluates the commands' enable rules when a menu opens and whenever the
-// program goes idle, so that menus and toolbar buttons are never stale.
+// results, the search of parallel passages, and the reading aids of
+// mainfrmreading.cpp: copy with citation, go-to, bookmarks, back and forward,
+// zoom, PDF and the settings; the opening of another collection or library;
+// the collation of editions) and re-evaluates the commands' enable rules when
+// a menu opens and whenever the program goes idle, so that menus and toolbar
+// buttons are never stale.
 #pragma once
 
 #include <functional>
@@ -35,6 +36,7 @@ class CEditionChooser;
 class CExportDialog;
 class CFolderDialog;
 class CMessageSink;
+class CParallelRangeDialog;
 class CSCrollToolBar;
 class ST_SplitterWnd;
 class QAction;
@@ -71,6 +73,8 @@ public:
     CBookmarkListDlg* GetBookmarkList() const { return m_pBookmarkList; }
     // The dialog the export command asks (the program's save dialog until replaced).
     void SetExportDialog(std::unique_ptr<CExportDialog> dialog);
+    // The dialog a book's parallel search asks its range of (the program's until replaced).
+    void SetParallelRangeDialog(std::unique_ptr<CParallelRangeDialog> dialog);
     // Where the frame asks for a file to write (title, filter; empty: cancelled)
     // and for a short text (title, label, text; none: cancelled); the
     // program's dialogs until replaced.
@@ -103,11 +107,17 @@ public:
     bool OpenFolder(const QString& folder);
     // Opens the recent folder at position index (from 0).
     void OnRecentFolder(int index);
-    // "検索結果の書き出し…": the results list or the concordance lines to a file.
+    // "検索結果の書き出し…": the results list, the concordance lines or the parallels to a file.
     void OnFileExport();
     // "版本対照…" on a book or volume of the tree, or on the volume read:
     // asks for the other edition and opens a collation window on the two.
     void OnCollate(int collection, int record);
+    // "類似箇所を検索": the parallels of the reader's selection, or of the
+    // page shown when nothing is selected, in the research dock.
+    void OnParallelSearch();
+    // The tree's "類似箇所を検索…" on a book or volume of a collection: asks
+    // the range in that collection, then searches.
+    void OnBookParallels(int collection, int record);
     void OnViewAll();
     void OnHelpFile();
     void OnAppAbout();
@@ -183,6 +193,7 @@ private:
     SavePathAsker m_AskSavePath;
     TextAsker m_AskText;
     std::unique_ptr<CExportDialog> m_pExportDialog;
+    std::unique_ptr<CParallelRangeDialog> m_pParallelRangeDialog;
     std::unique_ptr<CFolderDialog> m_pFolderDialog;
     std::unique_ptr<CEditionChooser> m_pEditionChooser;
     QMetaObject::Connection m_IdleConnection;   // the idle update of the enable rules

@@ -4,6 +4,7 @@
 
 #include "panel/model/collationrows.h"
 #include "panel/model/listingrows.h"
+#include "panel/model/parallelrows.h"
 
 namespace {
 
@@ -50,6 +51,15 @@ std::string CResultExport::Collation(const CollationResult& result, CTableWriter
                         writer.FormatRow(CCollationRows::DifferenceColumns());
     for (const CollatedDifference& difference : result.differences)
         bytes += writer.FormatRow(CCollationRows::DifferenceRow(difference));
+    return bytes;
+}
+
+std::string CResultExport::Parallels(const std::vector<ParallelPassage>& parallels, bool book,
+                                     CTableWriter::Format format) {
+    const CTableWriter writer(format);
+    std::string bytes = Opening(format) + writer.FormatRow(book ? CParallelRows::BookColumns() : CParallelRows::PassageColumns());
+    for (const ParallelPassage& parallel : parallels)
+        bytes += writer.FormatRow(book ? CParallelRows::BookRow(parallel) : CParallelRows::PassageRow(parallel));
     return bytes;
 }
 

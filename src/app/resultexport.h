@@ -1,8 +1,8 @@
 // CResultExport: the files the export commands write: the result entries,
-// the concordance lines or a collation's differences as the command line
-// lists them (the entries and lines as with --leaf: each page's leaf beside
-// its printed page), a CSV file opening with a UTF-8 byte order mark so
-// spreadsheets read its CJK text as UTF-8.
+// the concordance lines, the parallel passages or a collation's differences
+// as the command line lists them (the entries and lines as with --leaf: each
+// page's leaf beside its printed page), a CSV file opening with a UTF-8 byte
+// order mark so spreadsheets read its CJK text as UTF-8.
 #pragma once
 
 #include <functional>
@@ -13,6 +13,7 @@
 
 #include "panel/model/collationresult.h"
 #include "panel/model/concordanceline.h"
+#include "panel/model/parallelpassage.h"
 #include "panel/model/searchnodetag.h"
 #include "panel/model/tablewriter.h"
 
@@ -34,6 +35,8 @@ public:
                              const std::vector<std::string>& collections = {});
     // The summary row, the column names and a row per difference, as quorel-cli collate writes them.
     static std::string Collation(const CollationResult& result, CTableWriter::Format format);
+    // A passage's parallels, or a book's (book: the book's stretch first in each row).
+    static std::string Parallels(const std::vector<ParallelPassage>& parallels, bool book, CTableWriter::Format format);
     // Replaces path's content with bytes; false when it cannot be written whole.
     static bool Write(const QString& path, const std::string& bytes);
 };

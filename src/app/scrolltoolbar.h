@@ -19,7 +19,7 @@ class CSCrollToolBar : public CXToolBar, public CPageControls {
     Q_OBJECT
 
 public:
-    static constexpr int kImageCount = 13;
+    static constexpr int kImageCount = 14;
     static constexpr int kSliderWidth = 300;
     static constexpr int kMinSliderWidth = 100;  // on a narrow window
     static constexpr int kEditWidth = 100;

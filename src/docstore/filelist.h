@@ -88,6 +88,10 @@ public:
                             int scope, int& counter, std::vector<MarkedMatch>* matches = nullptr,
                             bool ignorePunctuation = false);
 
+    // Appends the hit-page template with the title and the two cells of
+    // nodes (as SplitPage cuts them) written into it.
+    static void WriteTemplate(const std::vector<HTMLNode>& nodes, std::string& out);
+
     // Cuts a page into its title, first cell and second cell (always three
     // nodes, empty where the page lacks them).
     static std::vector<HTMLNode> SplitPage(std::string_view page);

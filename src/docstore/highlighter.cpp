@@ -9,7 +9,6 @@
 // between the characters of a chunk and around a "?", which then stands for
 // one character of any length that is not punctuation.
 #include <algorithm>
-#include <cstdio>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -151,18 +150,8 @@ private:
 // from + length, or end when that reaches or passes it.
 size_t Advance(size_t from, size_t length, size_t end) { return length >= end - from ? end : from + length; }
 
-void AppendAnchor(std::string& out, int& counter) {
-    char anchor[32];
-    const int length = std::snprintf(anchor, sizeof anchor, pagetemplate::kAnchorFormat, counter);
-    out.append(anchor, size_t(length));
-    ++counter;
-}
-
-void AppendContinuedMark(std::string& out, int anchor) {
-    char tag[96];
-    const int length = std::snprintf(tag, sizeof tag, pagetemplate::kMarkContinueFormat, anchor);
-    out.append(tag, size_t(length));
-}
+using pagetemplate::AppendAnchor;
+using pagetemplate::AppendContinuedMark;
 
 // Cuts one "*"-separated piece at its "?" runs and appends its chunks.
 void AppendPieceSegs(std::string_view piece, int firstKind, std::vector<Seg>& segs) {

@@ -74,10 +74,14 @@ void ForEachTerm(std::u16string_view terms, Visit visit) {
 
 void CFileList::ComposePage(std::string_view content, std::string& out, std::string_view term, int parity,
                             int scope, int& counter, std::vector<MarkedMatch>* matches, bool ignorePunctuation) {
-    using namespace pagetemplate;
     std::vector<HTMLNode> nodes = SplitPage(content);
     HTMLNode& textCell = nodes[parity == 0 ? 1 : 2];
     textCell.text = MarkCell(textCell, term, scope, counter, matches, ignorePunctuation);
+    WriteTemplate(nodes, out);
+}
+
+void CFileList::WriteTemplate(const std::vector<HTMLNode>& nodes, std::string& out) {
+    using namespace pagetemplate;
     out.reserve(out.size() + kHeadPiece.size() + kFirstCellPiece.size() + kSecondCellPiece.size() +
                 kTailPiece.size() + nodes[0].text.size() + nodes[1].text.size() + nodes[2].text.size());
     out.append(kHeadPiece).append(nodes[0].text);

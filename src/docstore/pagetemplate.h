@@ -1,10 +1,13 @@
 // The literal texts of a rendered hit page, shared by the page cutters, the
 // highlighter and the composer: the fixed template the title and the two cells
 // are written back into, the tags the cutters recognise, and the mark and
-// anchor tags of a hit. Every literal is compared and written byte for byte.
+// anchor tags of a hit, with the writers of the numbered ones. Every literal
+// is compared and written byte for byte.
 #pragma once
 
 #include <cstddef>
+#include <cstdio>
+#include <string>
 #include <string_view>
 
 namespace pagetemplate {
@@ -43,6 +46,21 @@ inline constexpr const char* kAnchorFormat = "<a name=\"%04d\"></a>";
 // its own; the mark names the anchor of the chunk it continues.
 inline constexpr const char* kMarkContinueFormat = "<b style='color:red;background:#D9D9D9;' data-anchor=\"%04d\">";
 inline constexpr std::string_view kMarkContinueStart = "<b style='color:red;background:#D9D9D9;' data-anchor=\"";
+
+// Appends the anchor numbered counter, then advances counter.
+inline void AppendAnchor(std::string& out, int& counter) {
+    char anchor[32];
+    const int length = std::snprintf(anchor, sizeof anchor, kAnchorFormat, counter);
+    out.append(anchor, size_t(length));
+    ++counter;
+}
+
+// Appends the open tag of a mark that continues the chunk of anchor.
+inline void AppendContinuedMark(std::string& out, int anchor) {
+    char tag[96];
+    const int length = std::snprintf(tag, sizeof tag, kMarkContinueFormat, anchor);
+    out.append(tag, size_t(length));
+}
 
 // A "*" stretch never crosses a paragraph or a heading.
 inline constexpr std::string_view kParagraphBarrier = "<p>";

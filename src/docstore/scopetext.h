@@ -18,12 +18,7 @@ public:
     // What stands at a position no character of the scope takes.
     static constexpr char32_t kUnused = 0;
 
-    // Positions: every character of the cell outside tags takes one, an
-    // entity counting as the one character it stands for; the full text
-    // leaves pagetemplate::kAnnotationGap positions unused before and after
-    // each annotation, the main-text scope counts only main text, the
-    // annotation scope only annotations, each annotation after the first
-    // kAnnotationGap positions after the one before. content is the stored
+    // Positions as WalkScope (scopewalk.h) gives them. content is the stored
     // page; parity says which cell is the text cell (0: the first).
     CScopeText(std::string_view content, int parity, RenderScope scope);
     // The scope text of page n of store; none when the page cannot be read.
@@ -41,7 +36,7 @@ public:
     std::optional<uint32_t> NumberAt(uint64_t position) const;
 
 private:
-    void AppendRun(std::string_view run);
+    struct Collector;
 
     std::u32string m_chars;
     std::vector<size_t> m_runStarts;  // ascending: where each run's characters begin

@@ -15,6 +15,7 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMenu>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QRegularExpressionValidator>
@@ -125,10 +126,8 @@ void CLeftForm::CreateControls() {
     m_TreeCtrl->header()->setStretchLastSection(false);
     connect(m_TreeCtrl, &QTreeWidget::itemSelectionChanged, this, &CLeftForm::OnTocSelChanged);
     connect(m_TreeCtrl, &QTreeWidget::itemExpanded, this, &CLeftForm::OnTreeItemExpanded);
-    if (m_Services.collate) {
-        m_TreeCtrl->setContextMenuPolicy(Qt::CustomContextMenu);
-        connect(m_TreeCtrl, &QWidget::customContextMenuRequested, this, &CLeftForm::OnTreeContextMenu);
-    }
+    m_TreeCtrl->setContextMenuPolicy(Qt::CustomContextMenu);
+    connect(m_TreeCtrl, &QWidget::customContextMenuRequested, this, &CLeftForm::OnTreeContextMenu);
 
     CreateSearchControls();
     CreateResultControls();

@@ -93,6 +93,11 @@ public:
     std::vector<CBookTotals::Book> GetBookTotals() const override { return m_Library.BookTotals(); }
     void OpenHit(int collection, int page, int anchor) override;
     void SearchInRange(int collection, int record) override;
+    // The parallel passages' side (leftformparallels.cpp); the page shown is
+    // the reading aids' (below), in the collection read.
+    int GetShownCollection() const override { return m_nCurCollection; }
+    CParallelJob::Request MakeParallelRequest(int collection) const override;
+    void OpenParallel(int collection, const ParallelPlace& place, RenderScope scope) override;
 
     // The reading aids' view of the collection and the reading position
     // (leftformreading.cpp).
@@ -167,7 +172,7 @@ public:
     // What the panel holds, for the frame's tests and the panel's own.
     const CLibraryModel& GetLibrary() const { return m_Library; }
     // The table of contents of a collection (the first: a single collection's).
-    const CTocModel& GetTableOfContents(int collection = 0) const;
+    const CTocModel& GetTableOfContents(int collection = 0) const override;
     // The record of the search range (0: none, or a top node); the range itself.
     int GetScopeItem() const { return m_ScopeRange ? m_ScopeRange->record : 0; }
     const std::optional<LibraryRange>& GetScopeRange() const { return m_ScopeRange; }
@@ -185,6 +190,7 @@ public:
     QTreeWidgetItem* GetTreeItem(int collection, int record) const;
     QTreeWidgetItem* GetCollectionItem(int collection) const;
     QTreeWidgetItem* GetLibraryItem() const { return m_pLibraryItem; }
+    // The tree's right-click menu (null until first opened); visible while it is open.
 
     static constexpr const char* kNoTocMessage = CSearchModel::kNoTocMessage;
     static constexpr const char* kNoRangeMessage = CSearchModel::kNoRangeMessage;
@@ -230,6 +236,10 @@ private:
     void OpenScope(const SearchScope& scope);
     void OpenHitPage(int collection, int page, int anchor);
     void SetResultColumns();
+    // Writes a rendered hit page (anchors of them) of collection to the next
+    // result file and shows page at anchor; false, the reader keeping its
+    // page, when it cannot be written.
+    bool ShowHitPageFile(int collection, int page, const std::string& html, int anchors, int anchor);
 
     void ApplyEnterKey(QObject* target);
     void SelectTreeItem(QTreeWidgetItem* item);

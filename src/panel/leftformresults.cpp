@@ -76,7 +76,6 @@ void CLeftForm::OnResultItemChanged() {
 void CLeftForm::OpenHit(int collection, int page, int anchor) { OpenHitPage(collection, page, anchor); }
 
 void CLeftForm::OpenHitPage(int collection, int page, int anchor) {
-    const QString file = m_bAltFile ? m_strHitFile1 : m_strHitFile2;
     std::string html;
     int anchors = 0;
     try {
@@ -84,19 +83,25 @@ void CLeftForm::OpenHitPage(int collection, int page, int anchor) {
     } catch (const std::exception&) {  // the content file cannot be read: the reader keeps its page
         return;
     }
+    if (!ShowHitPageFile(collection, page, html, anchors, anchor)) return;
+    ReadOnFrom(collection, page);
+    RecordHitPageShown(collection, page);
+    ReportReadingState();
+}
+
+bool CLeftForm::ShowHitPageFile(int collection, int page, const std::string& html, int anchors, int anchor) {
     // A readable page always renders to the hit-page template; nothing at all
     // means the store could not give the page, and the reader keeps its page.
-    if (html.empty()) return;
-    if (!WritePageFile(file, html)) return;
+    if (html.empty()) return false;
+    const QString file = m_bAltFile ? m_strHitFile1 : m_strHitFile2;
+    if (!WritePageFile(file, html)) return false;
     m_nHitCount = anchors;
     m_nCurrentHit = anchor >= 0 && anchor < anchors ? anchor : 0;
     m_strResultFile = file;
     m_Services.pReader->ShowHitPage(HitAddress(m_nCurrentHit), TextCellOf(collection, page));
     m_bHitPageShown = true;
     m_bAltFile = !m_bAltFile;
-    ReadOnFrom(collection, page);
-    RecordHitPageShown(collection, page);
-    ReportReadingState();
+    return true;
 }
 
 QString CLeftForm::HitAddress(int hit) const { return m_strResultFile + QString::asprintf("#%04d", hit); }

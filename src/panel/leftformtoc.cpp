@@ -1,6 +1,7 @@
 // The table of contents: the tree of "目録" with its top nodes, the search
 // range it selects, the pages of a volume shown as the store holds them, and
-// the tree's menu that collates a book or volume with another edition.
+// the tree's menu: the collation of a book or volume with another edition,
+// and the search of its parallels.
 #include "panel/leftform.h"
 
 #include <algorithm>
@@ -24,6 +25,7 @@ namespace {
 // (LibraryRange::kWholeLibrary for a library's node).
 constexpr int kRecordRole = Qt::UserRole;
 constexpr int kCollectionRole = Qt::UserRole + 1;
+constexpr const char* kFindParallelsText = "類似箇所を検索…";
 constexpr const char* kClosedIcon = ":/res/tree_closed.png";
 constexpr const char* kOpenIcon = ":/res/tree_open.png";
 constexpr const char* kBlankLocation = "about:blank";
@@ -327,7 +329,7 @@ void CLeftForm::OnTreeContextMenu(const QPoint& pos) {
     QTreeWidgetItem* item = m_TreeCtrl->itemAt(pos);
     const bool atItem = item != nullptr;
     if (!item) item = m_TreeCtrl->currentItem();  // the menu key opens it where the current item is
-    if (!item || !m_Services.collate) return;
+    if (!item || (!m_Services.collate && !m_Services.findParallels)) return;
     const LibraryRange range = RangeOf(item);
     const int collection = range.collection;
     const int record = range.record;
@@ -338,10 +340,20 @@ void CLeftForm::OnTreeContextMenu(const QPoint& pos) {
         m_TreeMenu->setObjectName(QStringLiteral("tocMenu"));
     }
     m_TreeMenu->clear();
-    QAction* collate = m_TreeMenu->addAction(QString::fromUtf8(kCollateMenuText));
-    collate->setObjectName(QStringLiteral("collateEntry"));
-    collate->setEnabled(node && node->level >= 2);  // a book or a volume
-    connect(collate, &QAction::triggered, this, [this, collection, record] { m_Services.collate(collection, record); });
+    const bool bookOrVolume = node && node->level >= 2;
+    if (m_Services.collate) {
+        QAction* collate = m_TreeMenu->addAction(QString::fromUtf8(kCollateMenuText));
+        collate->setObjectName(QStringLiteral("collateEntry"));
+        collate->setEnabled(bookOrVolume);
+        connect(collate, &QAction::triggered, this, [this, collection, record] { m_Services.collate(collection, record); });
+    }
+    if (m_Services.findParallels) {
+        QAction* parallels = m_TreeMenu->addAction(QString::fromUtf8(kFindParallelsText));
+        parallels->setObjectName(QStringLiteral("tocParallels"));
+        parallels->setEnabled(bookOrVolume);
+        connect(parallels, &QAction::triggered, this,
+                [this, collection, record] { m_Services.findParallels(collection, record); });
+    }
     m_TreeMenu->popup(m_TreeCtrl->viewport()->mapToGlobal(atItem ? pos : m_TreeCtrl->visualItemRect(item).center()));
 }
 

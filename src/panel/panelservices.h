@@ -26,6 +26,10 @@ struct CPanelServices {
     // Call after every search that listed its results, so the research tools
     // show the new result.
     std::function<void()> searchFinished;
+    // Call with a book or volume (its collection, 0 for a single collection,
+    // and its record) to find its parallels in its collection; while it is
+    // set, the tree's menu offers it.
+    std::function<void(int collection, int record)> findParallels;
     // Whether "句読点を無視" starts checked, and where each change of it goes
     // (the frame keeps it in the settings); may be empty.
     bool ignorePunctuation = false;

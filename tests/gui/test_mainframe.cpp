@@ -58,7 +58,8 @@ private slots:
         QCOMPARE(frame.GetRightPane()->GetLocationURL(), QStringLiteral("about:blank"));
         QVERIFY(!frame.IsReaderActive());
         for (const int id : {ID_PRINT, ID_PRINT_SETUP, ID_SELECT_ALL, ID_EDIT_COPY, ID_PREV_PAGE, ID_NEXT_PAGE,
-                             ID_PREV_VOLUME, ID_NEXT_VOLUME, ID_PREV_HIT, ID_NEXT_HIT, ID_VIEW_STATUS_BAR, ID_FILE_PRINT})
+                             ID_PREV_VOLUME, ID_NEXT_VOLUME, ID_PREV_HIT, ID_NEXT_HIT, ID_VIEW_STATUS_BAR, ID_FILE_PRINT,
+                             ID_PARALLEL_SEARCH})
             QVERIFY2(!frame.GetAction(id)->isEnabled(), qPrintable(QString::number(id)));
         for (const int id : {ID_APP_EXIT, ID_VIEW_ALL, ID_VIEW_TOOLBAR, ID_APP_ABOUT, ID_HELP_FILE})
             QVERIFY2(frame.GetAction(id)->isEnabled(), qPrintable(QString::number(id)));
@@ -79,7 +80,7 @@ private slots:
         QCOMPARE(menus, (QStringList{
                             QStringLiteral("ファイル(&F):開く(&O)…,-,印刷設定(&S),印刷プレビュー(&V),印刷(&P),PDFに出力(&D)…,-,"
                                            "検索結果の書き出し…,-,-,終了(&X)"),
-                            QStringLiteral("編集(&E):コピー(&C),引用付きでコピー(&T),すべて選択(&Q),-,設定(&O)…"),
+                            QStringLiteral("編集(&E):コピー(&C),引用付きでコピー(&T),すべて選択(&Q),-,類似箇所を検索(&P),-,設定(&O)…"),
                             QStringLiteral("表示(&V):ツールバー(&T),状態バー(&S),全表示(&p),用例一覧(&K),文字情報(&J),-,"
                                            "文字を大きく(&L),文字を小さく(&M),標準の大きさ(&N)"),
                             QStringLiteral("一覧:移動(&G)…,-,上の頁へ(&P),次の頁へ(&N),-,上の巻へ,次の巻へ,-,上の検索結果,"
@@ -111,11 +112,12 @@ private slots:
         QCOMPARE(frame.GetAction(ID_APP_ABOUT)->toolTip(), QStringLiteral("情報"));
     }
 
-    // Once a page is shown, printing, select all and copy come on.
+    // Once a page is shown, printing, select all, copy and the parallels' search come on.
     void pageShownEnablesTheReaderCommands() {
         CMainFrame frame(TestFrameOptions(m_Folder), &m_Messages);
         frame.GetRightPane()->Navigate2(WritePage(m_Folder, QStringLiteral("p.html"), QStringLiteral("學而")));
-        for (const int id : {ID_PRINT, ID_PRINT_SETUP, ID_SELECT_ALL, ID_EDIT_COPY}) QVERIFY(frame.GetAction(id)->isEnabled());
+        for (const int id : {ID_PRINT, ID_PRINT_SETUP, ID_SELECT_ALL, ID_EDIT_COPY, ID_PARALLEL_SEARCH})
+            QVERIFY(frame.GetAction(id)->isEnabled());
     }
 
     // The reading commands ask the panel for their enable rules, at once when it

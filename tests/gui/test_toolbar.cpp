@@ -39,7 +39,7 @@ private slots:
         m_Commands.clear();
         for (const int id : {ID_SELECT_ALL, ID_EDIT_COPY, ID_PRINT, ID_PREV_VOLUME, ID_PREV_PAGE, ID_NEXT_PAGE,
                              ID_NEXT_VOLUME, ID_PREV_HIT, ID_NEXT_HIT, ID_HISTORY_BACK, ID_HISTORY_FORWARD, ID_APP_ABOUT,
-                             ID_VIEW_CONCORDANCE}) {
+                             ID_VIEW_CONCORDANCE, ID_PARALLEL_SEARCH}) {
             auto* action = new QAction(QString::number(id), &m_Owner);
             action->setObjectName(QString::number(id));
             m_Commands.insert(id, action);
@@ -96,7 +96,7 @@ private slots:
         QVERIFY(action->icon().isNull());
     }
 
-    // The bar holds the thirteen buttons, the separators, then the slider and
+    // The bar holds the fourteen buttons, the separators, then the slider and
     // the edit, all with their pictures.
     void itemsInOrder() {
         QStringList items;
@@ -113,7 +113,8 @@ private slots:
             QString::number(ID_PREV_VOLUME), QString::number(ID_PREV_PAGE), QString::number(ID_NEXT_PAGE),
             QString::number(ID_NEXT_VOLUME), "|", QString::number(ID_PREV_HIT), QString::number(ID_NEXT_HIT), "|",
             QString::number(ID_HISTORY_BACK), QString::number(ID_HISTORY_FORWARD), "|",
-            QString::number(ID_APP_ABOUT), "|", QString::number(ID_VIEW_CONCORDANCE), "|", "pageSlider", "pageEdit"};
+            QString::number(ID_APP_ABOUT), "|", QString::number(ID_VIEW_CONCORDANCE), QString::number(ID_PARALLEL_SEARCH),
+            "|", "pageSlider", "pageEdit"};
         QCOMPARE(items, expected);
         for (const QAction* action : m_Commands) {
             QVERIFY(!action->icon().isNull());

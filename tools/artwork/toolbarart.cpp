@@ -17,11 +17,11 @@ namespace artwork {
 namespace {
 
 constexpr int kButtonSize = 40;
-constexpr int kButtonCount = 13;
+constexpr int kButtonCount = 14;
 constexpr QRgb kMagenta = 0xFFFF00FF;
 // Where the toolbar places each button over the background: the first at 3,
 // each 7 pixels apart beyond its width, a separator adding 6.
-constexpr int kButtonX[kButtonCount] = {3, 50, 103, 156, 203, 250, 297, 350, 397, 450, 497, 550, 603};
+constexpr int kButtonX[kButtonCount] = {3, 50, 103, 156, 203, 250, 297, 350, 397, 450, 497, 550, 603, 650};
 constexpr int kButtonY = 4;
 
 struct Look {
@@ -232,6 +232,21 @@ void DrawBack(QPainter& p, const Look& look) {
     DrawArrow(p, QPointF(4, 12.5), 12, 8, look);
 }
 
+// Two sheets side by side with one stretch marked on each and the marks
+// joined: a passage and its parallel elsewhere.
+void DrawParallels(QPainter& p, const Look& look) {
+    const QRectF left(3.5, 5.5, 14, 29);
+    const QRectF right(22.5, 5.5, 14, 29);
+    DrawSheet(p, left, look, 3);
+    DrawSheet(p, right, look, 3);
+    p.setPen(Qt::NoPen);
+    p.setBrush(QColor(look.accent.red(), look.accent.green(), look.accent.blue(), 95));
+    p.drawRect(QRectF(left.left() + 1.5, 11, left.width() - 3, 9));
+    p.drawRect(QRectF(right.left() + 1.5, 18, right.width() - 3, 9));
+    p.setPen(QPen(look.accent, 2.4, Qt::SolidLine, Qt::RoundCap));
+    p.drawLine(QPointF(left.right() + 1, 15.5), QPointF(right.left() - 1, 22.5));
+}
+
 QImage DrawButton(int index, const Look& look) {
     const std::function<void(QPainter&, const Look&)> draw[kButtonCount] = {
         DrawSelectAll,
@@ -247,6 +262,7 @@ QImage DrawButton(int index, const Look& look) {
         DrawBack,  // forward: mirrored below
         DrawAbout,
         DrawConcordance,
+        DrawParallels,
     };
     QImage image = NewCanvas(kButtonSize, kButtonSize);
     QPainter painter(&image);
