@@ -35,6 +35,13 @@ int UsageError(const std::string& problem) {
     return kExitUsage;
 }
 
+bool ParseFormat(const std::string& name, bool& json, CTableWriter::Format& format) {
+    const auto table = CTableWriter::FormatOf(name);
+    json = name == "json";
+    format = table.value_or(CTableWriter::Format::kTsv);
+    return table || json;
+}
+
 bool ParseNumber(const std::string& text, int& value) {
     const char* end = text.data() + text.size();
     const auto [stop, error] = std::from_chars(text.data(), end, value);

@@ -8,6 +8,7 @@
 #include <string_view>
 
 #include "index/notifier.h"
+#include "panel/model/tablewriter.h"
 
 namespace cli {
 
@@ -26,6 +27,10 @@ int Failure(const std::string& problem);
 
 // A whole decimal number (an optional "-" and digits, nothing else) that fits an int.
 bool ParseNumber(const std::string& text, int& value);
+
+// The value of --format: json (one object a line) or a table format; false
+// for a name that is neither (json false, format TSV then).
+bool ParseFormat(const std::string& name, bool& json, CTableWriter::Format& format);
 
 // UTF-8 of text; an unpaired surrogate or a value past U+10FFFF is written as it stands.
 std::string Utf8(std::u16string_view text);

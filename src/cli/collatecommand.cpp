@@ -33,11 +33,9 @@ int ParseArguments(const std::vector<std::string>& args, CollateCommand& command
             command.scope = SearchScope::Find(args[++i]);
             if (!command.scope) return cli::UsageError("unknown scope " + args[i]);
         } else if (arg == "--format" && hasValue) {
-            const std::string& name = args[++i];
-            const auto format = CTableWriter::FormatOf(name);
-            command.json = name == "json";
-            if (!format && !command.json) return cli::UsageError("unknown format " + name);
-            command.format = format.value_or(CTableWriter::Format::kTsv);
+            ++i;
+            if (!cli::ParseFormat(args[i], command.json, command.format))
+                return cli::UsageError("unknown format " + args[i]);
         } else if (arg.starts_with("--")) {
             return cli::UsageError("unknown option " + arg);
         } else if (given < 2) {

@@ -58,10 +58,7 @@ bool TakeKwicOption(const std::vector<std::string>& args, size_t& i, KwicCommand
         if (!order) status = cli::UsageError("--sort takes position, left or right: " + value);
         command.order = order.value_or(CConcordance::SortOrder::kPosition);
     } else if (arg == "--format") {
-        const auto format = CTableWriter::FormatOf(value);
-        command.json = value == "json";
-        if (!format && !command.json) status = cli::UsageError("unknown format " + value);
-        command.format = format.value_or(CTableWriter::Format::kTsv);
+        if (!cli::ParseFormat(value, command.json, command.format)) status = cli::UsageError("unknown format " + value);
     } else {
         return false;
     }

@@ -62,11 +62,9 @@ int ParseArguments(const std::vector<std::string>& args, ParallelsCommand& comma
                 return cli::UsageError("RECORD is a record number from 1: " + args[i]);
             (arg == "--book" ? command.book : command.range) = number;
         } else if (arg == "--format" && hasValue) {
-            const std::string& name = args[++i];
-            const auto format = CTableWriter::FormatOf(name);
-            command.json = name == "json";
-            if (!format && !command.json) return cli::UsageError("unknown format " + name);
-            command.format = format.value_or(CTableWriter::Format::kTsv);
+            ++i;
+            if (!cli::ParseFormat(args[i], command.json, command.format))
+                return cli::UsageError("unknown format " + args[i]);
         } else if (arg.starts_with("--")) {
             return cli::UsageError("unknown option " + arg);
         } else if (!passageGiven) {
