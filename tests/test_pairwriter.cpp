@@ -17,6 +17,8 @@
 #include "fixture.h"
 #include "index/indexformat.h"
 #include "index/pairformat.h"
+#include "writer/paircollector.h"
+#include "writer/pairspool.h"
 
 namespace {
 
@@ -216,6 +218,83 @@ TEST(PairIndexWriter, WritesTheSameFilesHoweverLittleItHolds) {
                 EXPECT_EQ(entry.path().string().find(".spool"), std::string::npos) << entry.path();
         }
     }
+}
+
+// A spaced list that overflows windows after its first places were spooled,
+// beside a pair's list that is kept: its entry names it unknown, the same
+// whatever the windows (how much was spooled before it overflowed is not kept).
+TEST(PairIndexWriter, NamesAnOverflowedSpacedListTheSameInAnyWindows) {
+    std::vector<std::string> texts;
+    for (int page = 0; page < 40; ++page) texts.push_back(page < 2 ? "天地山" : page % 2 ? "天山地" : "天，地");
+    std::string first;
+    for (const uint32_t windowPages : {1u, 4u, 1u << 15}) {
+        CTempDir dir;
+        WriterOptions options = EveryPair();
+        options.pairSelectivity = 3;
+        options.pairWindowPages = windowPages;
+        WriteTextCollection(dir.Path(), texts, options);
+        const fs::path spaced = dir.Path() / FileName(0, pairformat::kSpacedExtension);
+        const PairLists lists = ReadPairFile(spaced);
+        const std::pair<int32_t, int32_t> heavenEarth{CCodeConverter::ToCharNumber(U'天'), CCodeConverter::ToCharNumber(U'地')};
+        ASSERT_EQ(lists.count(heavenEarth), 1u) << windowPages;
+        EXPECT_EQ(lists.at(heavenEarth).flags, uint32_t(pairformat::kSpacedUnknown)) << windowPages;
+        const std::string bytes = ReadFileBytes(spaced);
+        if (first.empty()) first = bytes;
+        EXPECT_EQ(bytes, first) << "windows of " << windowPages << " pages";
+    }
+}
+
+// The spool's counts of pages per pair take two bytes until a list passes
+// what they hold: counts past it, a bound above it, and lists that overflow
+// there or early are told as before, and told once to the collector.
+TEST(PairSpool, CountsListsOnMorePagesThanTwoBytesHold) {
+    CTempDir dir;
+    // Ranks 0 and 1 on 600,000 pages: selectivity 8 keeps their pairs on up to
+    // 75,000. Rank 2 on 16: its pairs on up to 2.
+    CPairSpool spool(dir.Path(), {600000, 600000, 16}, 8, {0}, false);
+    constexpr uint32_t kWindow = 30000;
+    const uint32_t kept = 0, overflowing = 1, early = 2;  // cells (0, 0), (0, 1), (0, 2)
+    const auto window = [&](uint32_t w, uint32_t keptPages, uint32_t overflowingPages, uint32_t earlyPages) {
+        std::vector<uint64_t> found;
+        for (const auto& [cell, pages] : {std::pair{kept, keptPages}, {overflowing, overflowingPages}, {early, earlyPages}})
+            for (uint32_t page = 0; page < pages; ++page)
+                found.push_back(uint64_t(cell) << CPairCollector::kCellShift | uint64_t(page) << CPairCollector::kPageShift | 1);
+        spool.AddWindow(w * kWindow, found);
+        return spool.TakeOverflowed();
+    };
+    EXPECT_EQ(window(0, kWindow, kWindow, 3), std::vector<uint32_t>{early});
+    EXPECT_EQ(spool.SpooledPages(kept), kWindow);
+    EXPECT_EQ(spool.SpooledPages(early), CPairSpool::kOverflowed);
+    EXPECT_EQ(window(1, kWindow, kWindow, 0), std::vector<uint32_t>{});
+    EXPECT_EQ(window(2, 10000, kWindow, 0), std::vector<uint32_t>{overflowing});
+    EXPECT_EQ(spool.SpooledPages(kept), 70000u);
+    EXPECT_EQ(spool.SpooledPages(overflowing), CPairSpool::kOverflowed);
+    std::map<uint32_t, CPairSpool::List> lists;
+    uint32_t entries = 0;
+    spool.Read(
+        [&](const CPairSpool::List& list) {
+            lists[list.cell] = list;
+            return true;
+        },
+        [&](const CPairSpool::List& list, std::string_view bytes) {
+            EXPECT_EQ(list.cell, kept);
+            const auto* at = reinterpret_cast<const unsigned char*>(bytes.data());
+            const auto* const end = at + bytes.size();
+            while (at && at < end) {
+                indexformat::EntryHeader header;
+                at = indexformat::GetEntryHeader(at, end, header);
+                ASSERT_NE(at, nullptr);
+                at += header.positionBytes;
+                ++entries;
+            }
+        });
+    ASSERT_EQ(lists.size(), 3u);
+    EXPECT_TRUE(lists[kept].writable);
+    EXPECT_EQ(lists[kept].pages, 70000u);
+    EXPECT_EQ(lists[kept].lastPage, 2 * kWindow + 9999);
+    EXPECT_EQ(entries, 70000u);
+    EXPECT_FALSE(lists[overflowing].writable);
+    EXPECT_FALSE(lists[early].writable);
 }
 
 TEST(PairIndexWriter, DropsThePairsSelectivityDoesNotKeep) {

@@ -468,11 +468,12 @@ TEST_F(PhraseSearchTest, PhrasePlaces) {
 }
 
 // Random pages and phrases: the places agree with a brute-force scan, with
-// and without page bounds, through scattered blocks.
+// and without page bounds, through scattered blocks, and where the pair
+// index's lists stand for the phrase's characters.
 TEST(PhraseSearchDifferential, PlacesAgreeWithBruteForce) {
     const std::u16string alphabet = u"天地人";
     std::mt19937 random(99);
-    for (int round = 0; round < 2; ++round) {
+    for (int round = 0; round < 3; ++round) {
         std::vector<std::u16string> texts;
         std::vector<std::string> utf8;
         for (int p = 0; p < 200; ++p) {
@@ -485,9 +486,13 @@ TEST(PhraseSearchDifferential, PlacesAgreeWithBruteForce) {
         CTempDir dir;
         WriterOptions options;
         options.scatterBlocks = round == 1;
+        options.pairIndex = round == 2;
+        options.pairMinPages = 1;
+        options.pairSelectivity = 1;  // every pair
         WriteTextCollection(dir.Path(), utf8, options);
         CIndex index;
         ASSERT_TRUE(index.Open(dir.Path(), storeformat::kBaseName, 0));
+        ASSERT_EQ(index.HasPairIndex(), round == 2);
         for (int q = 0; q < 40; ++q) {
             std::u16string phrase;
             const int length = 1 + int(random() % 5);

@@ -141,7 +141,7 @@ private:
     // Adds to each term of plan the lists of the rarest pairs of its
     // characters side by side that the pair index holds (numbers: the
     // character number of each walk). Each stands with its first character and
-    // only removes pages and positions that the characters' lists rule out too.
+    // takes the place of the two characters' own lists, which leave the walk.
     void AddPairWalks(WordPlan& plan, const std::array<int32_t, kMaxChars>& numbers) const;
     // For a search that ignores punctuation: adds to plan the links of the
     // rarest pairs of its characters side by side in a term whose places the

@@ -551,13 +551,22 @@ void CIndex::AddPairWalks(WordPlan& plan, const std::array<int32_t, kMaxChars>& 
         candidates.resize(room);
     }
     if (candidates.empty()) return;
-    // Each term's pairs go right after its characters.
+    // A character that a pair's list stands for (the pair's first or second)
+    // need not be walked: the pair's list holds a place only where both stand.
+    const auto covered = [&candidates](size_t term, uint32_t wordOffset) {
+        for (const Candidate& candidate : candidates)
+            if (candidate.term == term && (candidate.wordOffset == wordOffset || candidate.wordOffset + 1 == wordOffset))
+                return true;
+        return false;
+    };
+    // Each term's pairs go right after the characters they leave.
     const std::vector<CharWalk> chars(plan.chars.begin(), plan.chars.begin() + ptrdiff_t(plan.charCount));
     size_t next = 0;
     for (size_t t = 0; t < plan.termCount; ++t) {
         const CharTerm term = plan.terms[t];
         plan.terms[t].begin = next;
-        for (size_t i = term.begin; i < term.end; ++i) plan.chars[next++] = chars[i];
+        for (size_t i = term.begin; i < term.end; ++i)
+            if (!covered(t, chars[i].wordOffset)) plan.chars[next++] = chars[i];
         for (const Candidate& candidate : candidates) {
             if (candidate.term != t) continue;
             CharWalk& walk = plan.chars[next++];

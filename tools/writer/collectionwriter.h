@@ -88,7 +88,7 @@ public:
     // ones) only with pairIndex.
     static std::vector<std::string> FileNames();
     static std::vector<std::string> PairIndexNames();
-    static constexpr uint32_t kPairPageShare = 16;
+    static constexpr uint32_t kPairPageShare = 128;
 
     // One position per code point of text, from first on: the full-text rule.
     static std::vector<CharOccurrence> Occurrences(std::u16string_view text, uint32_t first = 0);

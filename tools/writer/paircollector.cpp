@@ -1,6 +1,7 @@
 #include "writer/paircollector.h"
 
 #include <algorithm>
+#include <bit>
 
 #include "base/codeconverter.h"
 #include "base/punctuation.h"
@@ -149,7 +150,7 @@ void CPairCollector::AddPage(uint32_t pageInWindow, uint32_t low, uint32_t high)
         if (left.character == kNone && left.firstGroup == kNone) continue;
         const Slot& right = m_slots[position + 1];
         if (left.character != kNone && right.character != kNone)
-            m_found->push_back(uint64_t(left.character * RankCount() + right.character) << kCellShift | page | position);
+            Found(uint64_t(left.character) * RankCount() + right.character, page | position);
         if (left.firstGroup != kNone || right.firstGroup != kNone) AddCells(page, position, position, position + 1, false);
         if (m_spaced) AddSpaced(pageInWindow, position, left);
     }
@@ -170,8 +171,7 @@ void CPairCollector::AddSpaced(uint32_t pageInWindow, uint32_t position, const S
         if (right.character == kNone && right.firstGroup == kNone) continue;
         if (left.character != kNone && right.character != kNone && !m_walks[left.character].punctuation &&
             !m_walks[right.character].punctuation)
-            m_found->push_back((spacedCells + left.character * RankCount() + right.character) << kCellShift | page |
-                               position);
+            Found(spacedCells + uint64_t(left.character) * RankCount() + right.character, page | position);
         if (left.firstGroup != kNone || right.firstGroup != kNone)
             AddCells(page, position, position, position + distance, true);
     }
@@ -191,23 +191,35 @@ void CPairCollector::AddCells(uint64_t page, uint32_t position, uint32_t leftPos
         for (const uint16_t y : m_right) {
             if (x == leftCharacter && y == rightCharacter) continue;
             if (spaced && m_walks[y].punctuation) continue;
-            m_found->push_back((base + x * RankCount() + y) << kCellShift | page | position);
+            Found(base + uint64_t(x) * RankCount() + y, page | position);
         }
     }
 }
 
-// A stable sort by cell, in passes of 11 bits: the pairs were found in page and position order.
+void CPairCollector::DropCells(const std::vector<uint32_t>& cells) {
+    if (cells.empty()) return;
+    if (m_dropped.empty()) m_dropped.assign((uint64_t(RankCount()) * RankCount() * 2 + 63) / 64, 0);
+    for (const uint32_t cell : cells)
+        if (cell / 64 < m_dropped.size()) m_dropped[cell / 64] |= uint64_t(1) << (cell % 64);
+}
+
+// A stable sort by cell, in as few passes of at most 13 bits as the cells
+// need: the pairs were found in page and position order.
 void CPairCollector::SortByCell(std::vector<uint64_t>& found) {
-    constexpr unsigned kBits = 11;
-    constexpr uint64_t kDigits = uint64_t(1) << kBits;
+    constexpr unsigned kMaxDigitBits = 13;
     const uint64_t cells = uint64_t(RankCount()) * RankCount() * (m_spaced ? 2 : 1);
+    const auto bits = unsigned(std::bit_width(cells > 0 ? cells - 1 : 0));
+    if (bits == 0) return;
+    const unsigned passes = (bits + kMaxDigitBits - 1) / kMaxDigitBits;
+    const unsigned digitBits = (bits + passes - 1) / passes;
+    const uint64_t mask = (uint64_t(1) << digitBits) - 1;
     m_sorted.resize(found.size());
-    for (unsigned shift = 0; shift < 64 - kCellShift && (uint64_t(1) << shift) < cells; shift += kBits) {
-        m_buckets.assign(kDigits + 1, 0);
+    for (unsigned shift = 0; shift < bits; shift += digitBits) {
+        m_buckets.assign(size_t(mask) + 2, 0);
         const unsigned at = kCellShift + shift;
-        for (const uint64_t key : found) ++m_buckets[(key >> at & (kDigits - 1)) + 1];
-        for (uint64_t d = 0; d < kDigits; ++d) m_buckets[d + 1] += m_buckets[d];
-        for (const uint64_t key : found) m_sorted[m_buckets[key >> at & (kDigits - 1)]++] = key;
+        for (const uint64_t key : found) ++m_buckets[(key >> at & mask) + 1];
+        for (uint64_t d = 0; d <= mask; ++d) m_buckets[d + 1] += m_buckets[d];
+        for (const uint64_t key : found) m_sorted[m_buckets[key >> at & mask]++] = key;
         found.swap(m_sorted);
     }
 }

@@ -44,6 +44,9 @@ public:
     // The page entries read of rank's list: all of them once NextWindow is false.
     uint32_t PagesOf(uint32_t rank) const { return m_walks[rank].pages; }
 
+    // Later windows leave out the pairs of these cells (no longer wanted).
+    void DropCells(const std::vector<uint32_t>& cells);
+
 private:
     static constexpr uint16_t kNone = UINT16_MAX;
     struct Walk {
@@ -72,6 +75,11 @@ private:
     void AddCells(uint64_t base, uint32_t position, uint32_t leftPosition, uint32_t rightPosition, bool spaced);
     bool Blocks(const Slot& slot) const { return slot.character != kNone && !m_walks[slot.character].punctuation; }
     void SortByCell(std::vector<uint64_t>& found);
+    // Adds the pair of cell at page and position unless its cell was dropped.
+    [[gnu::always_inline]] void Found(uint64_t cell, uint64_t pageAndPosition) {
+        if (!m_dropped.empty() && (m_dropped[cell / 64] >> (cell % 64) & 1)) return;
+        m_found->push_back(cell << kCellShift | pageAndPosition);
+    }
 
     const CIndexFiles& m_files;
     const bool m_spaced;
@@ -86,5 +94,6 @@ private:
     std::vector<uint16_t> m_left, m_right;
     std::vector<uint64_t>* m_found = nullptr;
     std::vector<uint64_t> m_sorted;
+    std::vector<uint64_t> m_dropped;  // a bit per cell; empty until a cell is dropped
     std::vector<uint32_t> m_buckets;
 };

@@ -28,12 +28,18 @@ struct LongList {
 // The lists that hold at least minPages page entries, ascending by number; of
 // more than CPairCollector::kMaxRanks, those with the most entries.
 std::vector<LongList> LongLists(const CIndexFiles& files, uint32_t minPages) {
-    // The pages of the posting file read so far are let go every so many
-    // lists: the pass reads the whole file.
-    constexpr int32_t kListsBetweenReleases = 4096;
+    // The pass reads the whole posting file: the pages read are let go
+    // whenever about kReleaseBytes of lists have been read since the last time.
+    constexpr uint64_t kReleaseBytes = uint64_t(16) << 20;
+    uint64_t readSinceRelease = 0;
+    const auto read = [&](uint64_t bytes) {
+        readSinceRelease += bytes;
+        if (readSinceRelease < kReleaseBytes) return;
+        files.ReleasePostingPages();
+        readSinceRelease = 0;
+    };
     std::vector<LongList> found;
     for (int32_t n = 0; n < int32_t(indexformat::kCharTableSize); ++n) {
-        if (n % kListsBetweenReleases == 0) files.ReleasePostingPages();
         if (files.FirstBlocks()[size_t(n)] < 0) continue;
         CPostingList list;
         list.Start(&files.Postings(), uint32_t(files.FirstBlocks()[size_t(n)]), files.LastPages()[size_t(n)]);
@@ -45,18 +51,18 @@ std::vector<LongList> LongLists(const CIndexFiles& files, uint32_t minPages) {
         }
         if (list.Bad()) throw CWriterError("a posting list cannot be read back");
         if (pages >= minPages) found.push_back({n, pages, bytes, 0});
+        read(bytes + uint64_t(pages) * indexformat::kMaxEntryHeaderBytes);
     }
     if (found.size() > CPairCollector::kMaxRanks) {
         std::stable_sort(found.begin(), found.end(), [](const LongList& a, const LongList& b) { return a.pages > b.pages; });
         found.resize(CPairCollector::kMaxRanks);
         std::sort(found.begin(), found.end(), [](const LongList& a, const LongList& b) { return a.number < b.number; });
     }
-    for (size_t i = 0; i < found.size(); ++i) {
-        LongList& list = found[i];
-        if (i % 64 == 63) files.ReleasePostingPages();
+    for (LongList& list : found) {
         const auto checksum = pairformat::ListChecksum(files.Postings(), uint32_t(files.FirstBlocks()[size_t(list.number)]));
         if (!checksum) throw CWriterError("a posting list cannot be read back");
         list.checksum = *checksum;
+        read(list.positionBytes + uint64_t(list.pages) * indexformat::kMaxEntryHeaderBytes);
     }
     files.ReleasePostingPages();
     return found;
@@ -140,7 +146,10 @@ void CPairIndexWriter::Write(const std::filesystem::path& headerPath, const std:
     CPairSpool spool(folder.Path(), rankPages, options.selectivity, RangeStarts(lists, options.rangeBytes), spaced);
     const uint32_t windowPages = WindowPages(lists, files, options.windowPages);
     std::vector<uint64_t> found;
-    for (uint32_t firstPage; collector.NextWindow(windowPages, found, firstPage);) spool.AddWindow(firstPage, found);
+    for (uint32_t firstPage; collector.NextWindow(windowPages, found, firstPage);) {
+        spool.AddWindow(firstPage, found);
+        collector.DropCells(spool.TakeOverflowed());
+    }
     std::vector<uint64_t>().swap(found);
     for (uint32_t rank = 0; rank < ranks; ++rank)
         if (collector.PagesOf(rank) != lists[rank].pages) throw CWriterError("a posting list cannot be read back");
@@ -152,24 +161,26 @@ void CPairIndexWriter::Write(const std::filesystem::path& headerPath, const std:
     // its list side by side overflowed.
     const uint64_t squares = uint64_t(ranks) * ranks;
     enum Fate : uint8_t { kDropped, kPair, kSpaced, kSpacedAlone, kSpacedUnknown, kSideUnknown };
-    std::vector<uint8_t> fates(size_t(squares) * (spaced ? 2 : 1), kDropped);
+    const auto keepable = [](uint32_t pages) { return pages > 0 && pages != CPairSpool::kOverflowed; };
+    // The fate of cell's list side by side (kPair or kDropped) and of its
+    // spaced list (kDropped or a spaced fate), from the pages spooled.
+    const auto sideFate = [&](uint64_t cell) -> Fate { return keepable(spool.SpooledPages(uint32_t(cell))) ? kPair : kDropped; };
+    const auto spacedFate = [&](uint64_t cell) -> Fate {
+        if (!spaced) return kDropped;
+        const uint32_t side = spool.SpooledPages(uint32_t(cell));
+        const uint32_t apart = spool.SpooledPages(uint32_t(squares + cell));
+        if (keepable(side)) return apart == 0 ? kDropped : apart == CPairSpool::kOverflowed ? kSpacedUnknown : kSpaced;
+        if (keepable(apart)) return side == 0 ? kSpacedAlone : kSideUnknown;
+        return kDropped;
+    };
     std::vector<bool> inPairs(ranks), inSpaced(ranks);
     uint32_t pairCount = 0, spacedCount = 0;
-    const auto keepable = [](uint32_t pages) { return pages > 0 && pages != CPairSpool::kOverflowed; };
     for (uint64_t cell = 0; cell < squares; ++cell) {
-        const uint32_t side = spool.SpooledPages(uint32_t(cell));
-        const uint32_t apart = spaced ? spool.SpooledPages(uint32_t(squares + cell)) : 0;
-        uint8_t fate = kDropped;
-        if (keepable(side)) {
-            fates[cell] = kPair;
+        if (sideFate(cell) == kPair) {
             inPairs[cell / ranks] = inPairs[cell % ranks] = true;
             ++pairCount;
-            if (apart > 0) fate = apart == CPairSpool::kOverflowed ? kSpacedUnknown : kSpaced;
-        } else if (keepable(apart)) {
-            fate = side == 0 ? kSpacedAlone : kSideUnknown;
         }
-        if (fate == kDropped) continue;
-        fates[squares + cell] = fate;
+        if (spacedFate(cell) == kDropped) continue;
         inSpaced[cell / ranks] = inSpaced[cell % ranks] = true;
         ++spacedCount;
     }
@@ -193,14 +204,20 @@ void CPairIndexWriter::Write(const std::filesystem::path& headerPath, const std:
     };
     spool.Read(
         [&](const CPairSpool::List& list) {
-            if (fates[list.cell] != kSpacedUnknown) return fates[list.cell] != kDropped;
-            // Its bytes are not all there: the pair's spaced places are not known.
-            spacedPairs->Add(entryOf(list, list.cell - squares, pairformat::kSpacedUnknown), {});
+            if (list.cell < squares) return sideFate(list.cell) != kDropped;
+            const Fate fate = spacedFate(list.cell - squares);
+            if (fate != kSpacedUnknown) return fate != kDropped;
+            // Its bytes are not all there: the pair's spaced places are not
+            // known, and neither are its pages (how many were spooled before it
+            // overflowed depends on the windows, which must not show in the file).
+            pairformat::PairEntry unknown = entryOf(list, list.cell - squares, pairformat::kSpacedUnknown);
+            unknown.pages = unknown.lastPage = 0;
+            spacedPairs->Add(unknown, {});
             return false;
         },
         [&](const CPairSpool::List& list, std::string_view bytes) {
             if (list.cell < squares) return pairs.Add(entryOf(list, list.cell, 0), bytes);
-            const uint8_t fate = fates[list.cell];
+            const Fate fate = spacedFate(list.cell - squares);
             const uint32_t flags = fate == kSpacedAlone  ? uint32_t(pairformat::kSpacedAlone)
                                    : fate == kSideUnknown ? uint32_t(pairformat::kSideUnknown)
                                                           : 0;

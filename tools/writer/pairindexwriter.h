@@ -19,7 +19,7 @@ public:
     // Position bytes of the lists read per window, and of the left lists per
     // spooled range: a window's pairs and a range read back stay within a few
     // times these.
-    static constexpr uint64_t kWindowBytes = uint64_t(2) << 20;
+    static constexpr uint64_t kWindowBytes = uint64_t(1) << 20;
     static constexpr uint64_t kRangeBytes = uint64_t(4) << 20;
 
     struct Options {

@@ -1,6 +1,8 @@
 #include "writer/pairspool.h"
 
 #include <algorithm>
+#include <array>
+#include <bit>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
@@ -117,6 +119,10 @@ void CPairSpool::AddWindow(uint32_t firstPage, const std::vector<uint64_t>& foun
     const uint64_t squares = uint64_t(m_rankCount) * m_rankCount;
     for (size_t i = 0; i < found.size();) {
         const auto cell = uint32_t(found[i] >> CPairCollector::kCellShift);
+        // The counts of the cells a little ahead are asked for now: they are
+        // far apart, and each would be a wait.
+        constexpr size_t kAhead = 32;
+        if (i + kAhead < found.size()) __builtin_prefetch(&m_spooledPages[found[i + kAhead] >> CPairCollector::kCellShift]);
         size_t end = i + 1;
         while (end < found.size() && uint32_t(found[end] >> CPairCollector::kCellShift) == cell) ++end;
         const auto left = uint32_t((cell % squares) / m_rankCount);
@@ -135,19 +141,49 @@ void CPairSpool::AddWindow(uint32_t firstPage, const std::vector<uint64_t>& foun
     }
 }
 
+uint32_t CPairSpool::SpooledPages(uint32_t cell) const {
+    const uint16_t small = m_spooledPages[cell];
+    if (small == kSmallOverflowed) return kOverflowed;
+    return small == kLarge ? m_largePages.at(cell) : small;
+}
+
+std::vector<uint32_t> CPairSpool::TakeOverflowed() {
+    std::vector<uint32_t> cells;
+    cells.swap(m_overflowed);
+    return cells;
+}
+
+void CPairSpool::MarkOverflowed(uint32_t cell) {
+    uint16_t& small = m_spooledPages[cell];
+    if (small == kLarge) m_largePages.erase(cell);
+    small = kSmallOverflowed;
+    m_overflowed.push_back(cell);
+}
+
 bool CPairSpool::Overflows(uint32_t cell, uint32_t count) {
-    uint32_t& spooled = m_spooledPages[cell];
-    if (spooled == kOverflowed) return true;
-    if (m_selectivity == 0) return false;
-    const uint64_t squares = uint64_t(m_rankCount) * m_rankCount;
-    const uint64_t pair = cell % squares;
-    const uint32_t rarer = std::min(m_rankPages[pair / m_rankCount], m_rankPages[pair % m_rankCount]);
-    if ((uint64_t(spooled) + count) * m_selectivity <= rarer) {
-        spooled += count;
-        return false;
+    uint16_t& small = m_spooledPages[cell];
+    if (small == kSmallOverflowed) return true;
+    const uint64_t spooled = (small == kLarge ? m_largePages[cell] : small) + uint64_t(count);
+    if (spooled >= kOverflowed) {  // more entries than any list can have
+        MarkOverflowed(cell);
+        return true;
     }
-    spooled = kOverflowed;
-    return true;
+    if (m_selectivity != 0) {
+        const uint64_t squares = uint64_t(m_rankCount) * m_rankCount;
+        const uint64_t pair = cell % squares;
+        const uint32_t rarer = std::min(m_rankPages[pair / m_rankCount], m_rankPages[pair % m_rankCount]);
+        if (spooled * m_selectivity > rarer) {
+            MarkOverflowed(cell);
+            return true;
+        }
+    }
+    if (spooled < kLarge && small != kLarge) {
+        small = uint16_t(spooled);
+    } else {
+        small = kLarge;
+        m_largePages[cell] = uint32_t(spooled);
+    }
+    return false;
 }
 
 void CPairSpool::AppendRecordHeader(Range& range, uint32_t cell, uint32_t entries, uint32_t lastPage, size_t bytes) {
@@ -166,7 +202,7 @@ void CPairSpool::AppendRecordHeader(Range& range, uint32_t cell, uint32_t entrie
 // position found twice on a page (a spaced pair reached over two ways) is
 // written once.
 void CPairSpool::EncodeList(Range& range, uint32_t cell, uint32_t firstPage, const uint64_t* keys, size_t count) {
-    if (m_spooledPages[cell] == kOverflowed) return;  // told already
+    if (m_spooledPages[cell] == kSmallOverflowed) return;  // told already
     uint32_t pages = 1;
     for (size_t i = 1; i < count; ++i) pages += (keys[i] ^ keys[i - 1]) >> CPairCollector::kPageShift != 0;
     if (Overflows(cell, pages)) {
@@ -205,7 +241,7 @@ void CPairSpool::EncodeList(Range& range, uint32_t cell, uint32_t firstPage, con
         }
     }
     // An entry past the format's limits: the list cannot be written.
-    m_spooledPages[cell] = kOverflowed;
+    MarkOverflowed(cell);
     AppendRecordHeader(range, cell, 0, 0, 0);
 }
 
@@ -218,6 +254,7 @@ void CPairSpool::Read(const std::function<bool(const List&)>& wanted,
         std::filesystem::remove(range->file.Path(), ignored);
     }
     std::string().swap(m_readBuffer);
+    std::vector<uint64_t>().swap(m_keys);
 }
 
 void CPairSpool::ReadRange(Range& range, const std::function<bool(const List&)>& wanted,
@@ -243,11 +280,15 @@ void CPairSpool::ReadRange(Range& range, const std::function<bool(const List&)>&
         if (within >= span || (spaced && !m_spaced)) FailSpool(path);
         return spaced ? span + within : within;
     };
-    const size_t cells = size_t(span * (m_spaced ? 2 : 1));
-    // Two passes over the records: count them by cell, then place each record's
-    // offset in cell order, window order kept within a cell.
-    std::vector<uint32_t> start(cells + 1, 0);
-    const auto forEachRecord = [&](auto visit) {
+    const uint64_t cells = span * (m_spaced ? 2 : 1);
+    // Every record as its local cell above its offset in the buffer, in file
+    // (window) order, then sorted by cell, stably, so that window order stays
+    // within a cell.
+    const auto offsetBits = unsigned(std::bit_width(m_readBuffer.size()));
+    const auto cellBits = unsigned(std::bit_width(cells));
+    if (offsetBits + cellBits > 64) FailSpool(path);
+    m_keys.clear();
+    {
         CSpoolReader segments(m_readBuffer, path);
         while (!segments.AtEnd()) {
             const uint64_t length = segments.Leb128();
@@ -256,28 +297,30 @@ void CPairSpool::ReadRange(Range& range, const std::function<bool(const List&)>&
             uint64_t cell = 0;
             while (!records.AtEnd()) {
                 cell += records.Leb128();
-                const size_t offset = size_t(records.Here() - reinterpret_cast<const unsigned char*>(m_readBuffer.data()));
+                const auto offset = uint64_t(records.Here() - reinterpret_cast<const unsigned char*>(m_readBuffer.data()));
                 if (records.Leb128() > 0) {
                     records.Leb128();
                     records.Take(records.Leb128());
                 }
-                visit(local(cell), offset);
+                m_keys.push_back(local(cell) << offsetBits | offset);
             }
         }
-    };
-    size_t records = 0;
-    forEachRecord([&](uint64_t at, size_t) {
-        ++start[at + 1];
-        ++records;
-    });
-    for (size_t c = 0; c < cells; ++c) start[c + 1] += start[c];
-    std::vector<uint64_t> offsets(records);
-    {
-        std::vector<uint32_t> next(start.begin(), start.end() - 1);
-        forEachRecord([&](uint64_t at, size_t offset) { offsets[next[at]++] = offset; });
     }
-    const auto recordAt = [&](uint64_t offset) {
-        CSpoolReader reader(std::string_view(m_readBuffer).substr(offset), path);
+    constexpr unsigned kDigitBits = 11;
+    std::vector<uint64_t> sorted(m_keys.size());
+    for (unsigned shift = 0; shift < cellBits; shift += kDigitBits) {
+        std::array<uint32_t, (1u << kDigitBits) + 1> buckets{};
+        const unsigned at = offsetBits + shift;
+        const uint64_t mask = (uint64_t(1) << kDigitBits) - 1;
+        for (const uint64_t key : m_keys) ++buckets[(key >> at & mask) + 1];
+        for (size_t d = 0; d + 1 < buckets.size(); ++d) buckets[d + 1] += buckets[d];
+        for (const uint64_t key : m_keys) sorted[buckets[key >> at & mask]++] = key;
+        m_keys.swap(sorted);
+    }
+    std::vector<uint64_t>().swap(sorted);
+    const uint64_t offsetMask = (uint64_t(1) << offsetBits) - 1;
+    const auto recordAt = [&](uint64_t key) {
+        CSpoolReader reader(std::string_view(m_readBuffer).substr(size_t(key & offsetMask)), path);
         Record record;
         record.entries = uint32_t(reader.Leb128());
         if (record.entries == 0) return record;
@@ -286,12 +329,13 @@ void CPairSpool::ReadRange(Range& range, const std::function<bool(const List&)>&
         record.bytes = std::string_view(reinterpret_cast<const char*>(reader.Take(size)), size);
         return record;
     };
-    for (size_t c = 0; c < cells; ++c) {
-        if (start[c] == start[c + 1]) continue;
+    for (size_t first = 0, end; first < m_keys.size(); first = end) {
+        const uint64_t c = m_keys[first] >> offsetBits;
+        for (end = first + 1; end < m_keys.size() && m_keys[end] >> offsetBits == c;) ++end;
         const bool spaced = c >= span;
         List list{uint32_t((spaced ? squares : 0) + sideBase + (spaced ? c - span : c))};
-        for (uint32_t r = start[c]; r < start[c + 1]; ++r) {
-            const Record record = recordAt(offsets[r]);
+        for (size_t r = first; r < end; ++r) {
+            const Record record = recordAt(m_keys[r]);
             if (record.entries == 0) {
                 list.writable = false;
                 continue;
@@ -302,15 +346,15 @@ void CPairSpool::ReadRange(Range& range, const std::function<bool(const List&)>&
         if (!wanted(list) || !list.writable) continue;
         m_listBytes.clear();
         uint32_t lastPage = 0;
-        for (uint32_t r = start[c]; r < start[c + 1]; ++r) {
-            const Record record = recordAt(offsets[r]);
+        for (size_t r = first; r < end; ++r) {
+            const Record record = recordAt(m_keys[r]);
             const auto* bytes = reinterpret_cast<const unsigned char*>(record.bytes.data());
-            indexformat::EntryHeader first;
-            const unsigned char* positions = indexformat::GetEntryHeader(bytes, bytes + record.bytes.size(), first);
-            if (!positions || first.pageDelta < lastPage || (r > start[c] && first.pageDelta == lastPage))
+            indexformat::EntryHeader header;
+            const unsigned char* positions = indexformat::GetEntryHeader(bytes, bytes + record.bytes.size(), header);
+            if (!positions || header.pageDelta < lastPage || (r > first && header.pageDelta == lastPage))
                 FailSpool(path);
-            first.pageDelta -= lastPage;
-            indexformat::AppendEntryHeader(first, m_listBytes);
+            header.pageDelta -= lastPage;
+            indexformat::AppendEntryHeader(header, m_listBytes);
             m_listBytes.append(record.bytes.substr(size_t(positions - bytes)));
             lastPage = record.lastPage;
         }

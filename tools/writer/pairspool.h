@@ -10,6 +10,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <vector>
 
 #include "writer/spoolfile.h"
@@ -55,7 +56,11 @@ public:
     // is on more pages than selectivity keeps, or an entry of it is past the
     // format's limits. A list not overflowed is kept by selectivity.
     static constexpr uint32_t kOverflowed = UINT32_MAX;
-    uint32_t SpooledPages(uint32_t cell) const { return m_spooledPages[cell]; }
+    uint32_t SpooledPages(uint32_t cell) const;
+
+    // The cells that overflowed since the last call: no later window need
+    // find their pairs, which the spool would pass over.
+    std::vector<uint32_t> TakeOverflowed();
 
 private:
     struct Range {
@@ -69,6 +74,7 @@ private:
     void AppendRecordHeader(Range& range, uint32_t cell, uint32_t entries, uint32_t lastPage, size_t bytes);
     // Whether cell's list has gone past what selectivity keeps, counting count more pages.
     bool Overflows(uint32_t cell, uint32_t count);
+    void MarkOverflowed(uint32_t cell);
     void ReadRange(Range& range, const std::function<bool(const List&)>& wanted,
                    const std::function<void(const List&, std::string_view)>& take);
 
@@ -76,11 +82,18 @@ private:
     std::vector<uint32_t> m_rankPages;
     uint32_t m_selectivity;
     bool m_spaced;
-    std::vector<uint32_t> m_spooledPages;  // per cell
+    // The page entries spooled per cell, two bytes each: a count too large for
+    // them (kept only where selectivity keeps such lists) is in m_largePages.
+    static constexpr uint16_t kSmallOverflowed = UINT16_MAX;
+    static constexpr uint16_t kLarge = UINT16_MAX - 1;
+    std::vector<uint16_t> m_spooledPages;
+    std::unordered_map<uint32_t, uint32_t> m_largePages;
+    std::vector<uint32_t> m_overflowed;  // since TakeOverflowed
     std::vector<std::unique_ptr<Range>> m_ranges;
     std::vector<uint32_t> m_rangeOfRank;
     uint64_t m_spooledBytes = 0;
     std::string m_entry;       // scratch: one list's entries of a window
     std::string m_readBuffer;  // a range read back
+    std::vector<uint64_t> m_keys;  // its records: local cell, offset
     std::string m_listBytes;   // one list joined
 };
