@@ -1,9 +1,11 @@
 // CIndex::Open and searches on a collection whose full-text pair index comes
 // from the input. The input is sealed first, so that the reader goes past its
 // checks: the stamp and the table checksum are made to match, and so is the
-// checksum of every list the tables name. A pair list is one more list of the
-// word, so whatever it holds, each search finds at most what it finds without
-// the pair index, page by page.
+// checksum of every list the tables name. A pair index that passes them is
+// trusted as the posting lists are (its lists stand in for their characters'),
+// so what a search finds with it may differ; whatever the input, the searches
+// end, and their result lists are well formed, within the collection. The pair
+// index the collection was written with finds exactly what the lists alone find.
 #include <map>
 #include <string>
 #include <vector>
@@ -46,21 +48,29 @@ Results Search(CIndex& index, const Query& query) {
     return results;
 }
 
-// The collection, the searches' results without its pair index, and the
-// lists' checksums that sealing writes in.
+// The collection without its pair index (its searches checked to find with it
+// what they find without), and the lists' checksums that sealing writes in.
 class CPairFixture {
 public:
     CPairFixture() {
         WritePairFuzzCollection(m_folder.Path());
+        std::vector<Results> withPairs;
+        {
+            CIndex index;
+            FUZZ_CHECK(index.Open(m_folder.Path(), storeformat::kBaseName, 0));
+            FUZZ_CHECK(index.HasPairIndex());
+            for (const Query& query : kQueries) withPairs.push_back(Search(index, query));
+        }
         std::filesystem::remove(m_folder.Path() / kPairFile);
         CIndex index;
         FUZZ_CHECK(index.Open(m_folder.Path(), storeformat::kBaseName, 0));
-        for (const Query& query : kQueries) m_baseline.push_back(Search(index, query));
+        std::vector<Results> alone;
+        for (const Query& query : kQueries) alone.push_back(Search(index, query));
+        FUZZ_CHECK(withPairs == alone);
         ReadStamp();
     }
 
     const std::filesystem::path& Folder() const { return m_folder.Path(); }
-    const Results& Baseline(size_t query) const { return m_baseline[query]; }
     void Install(const std::string& bytes) const { m_folder.Write(kPairFile, bytes); }
 
     // The input with its stamp, checksums and the lists' checksums set right.
@@ -125,7 +135,6 @@ private:
     }
 
     CScratchFolder m_folder;
-    std::vector<Results> m_baseline;
     pairformat::Stamp m_stamp{};
     std::map<int32_t, uint64_t> m_listChecksums;
 };
@@ -137,13 +146,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     fixture.Install(fixture.Seal(data, size));
     CIndex index;
     FUZZ_CHECK(index.Open(fixture.Folder(), storeformat::kBaseName, 0));
-    for (size_t q = 0; q < std::size(kQueries); ++q) {
-        const Results& baseline = fixture.Baseline(q);
-        for (const auto& [page, count] : Search(index, kQueries[q])) {
-            const auto found = baseline.find(page);
-            FUZZ_CHECK(found != baseline.end());
-            FUZZ_CHECK(count <= found->second);
-        }
-    }
+    for (const Query& query : kQueries) Search(index, query);  // checks the result lists
     return 0;
 }
