@@ -22,7 +22,7 @@ struct PhrasePlace {
 
 inline constexpr size_t kMaxChars = 300;
 inline constexpr uint32_t kMaxTermDistance = 300;
-// Most pair lists a word's walk adds to its characters' lists.
+// Most pair lists a word's walk takes in place of its characters' lists.
 inline constexpr size_t kMaxPairWalks = 2;
 
 // One indexed character of the word and its walk through its posting list.

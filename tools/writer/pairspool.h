@@ -1,7 +1,8 @@
 // CPairSpool: the pairs a CPairCollector finds, window by window, encoded as
 // page entries and spooled to files by ranges of their left rank; read back a
 // range at a time with each pair's entries joined in page order. Memory holds
-// one window's entries while they are spooled and one range while it is read.
+// one window's entries while they are spooled, one range while it is read, and
+// a count of two bytes for every pair of ranks.
 #pragma once
 
 #include <cstdint>
