@@ -6,6 +6,7 @@
 #include "base/codeconverter.h"
 #include "base/punctuation.h"
 #include "index/indexformat.h"
+#include "writer/radixsort.h"
 #include "writer/writererror.h"
 
 namespace {
@@ -25,7 +26,6 @@ CPairCollector::CPairCollector(const CIndexFiles& files, const std::vector<int32
     for (size_t rank = 0; rank < numbers.size(); ++rank) {
         Walk& walk = m_walks[rank];
         const auto n = size_t(numbers[rank]);
-        walk.number = numbers[rank];
         walk.group = numbers[rank] >= indexformat::kFirstGroupNumber;
         walk.punctuation = !walk.group && punctuation::IsIgnorable(CCodeConverter::FromCharNumber(numbers[rank]));
         walk.list.Start(&files.Postings(), uint32_t(files.FirstBlocks()[n]), files.LastPages()[n]);
@@ -151,7 +151,7 @@ void CPairCollector::AddPage(uint32_t pageInWindow, uint32_t low, uint32_t high)
         const Slot& right = m_slots[position + 1];
         if (left.character != kNone && right.character != kNone)
             Found(uint64_t(left.character) * RankCount() + right.character, page | position);
-        if (left.firstGroup != kNone || right.firstGroup != kNone) AddCells(page, position, position, position + 1, false);
+        if (left.firstGroup != kNone || right.firstGroup != kNone) AddCells(page, position, position + 1, false);
         if (m_spaced) AddSpaced(pageInWindow, position, left);
     }
     std::fill(m_slots.begin() + low, m_slots.begin() + high + 1, Slot{});
@@ -173,14 +173,13 @@ void CPairCollector::AddSpaced(uint32_t pageInWindow, uint32_t position, const S
             !m_walks[right.character].punctuation)
             Found(spacedCells + uint64_t(left.character) * RankCount() + right.character, page | position);
         if (left.firstGroup != kNone || right.firstGroup != kNone)
-            AddCells(page, position, position, position + distance, true);
+            AddCells(page, position, position + distance, true);
     }
 }
 
 // The pairs of the side ranks of leftPosition with those of rightPosition,
-// but the pair of their characters, recorded at position.
-void CPairCollector::AddCells(uint64_t page, uint32_t position, uint32_t leftPosition, uint32_t rightPosition,
-                              bool spaced) {
+// but the pair of their characters, recorded at leftPosition.
+void CPairCollector::AddCells(uint64_t page, uint32_t leftPosition, uint32_t rightPosition, bool spaced) {
     const uint16_t leftCharacter = m_slots[leftPosition].character;
     const uint16_t rightCharacter = m_slots[rightPosition].character;
     SideRanks(leftPosition, m_left);
@@ -191,7 +190,7 @@ void CPairCollector::AddCells(uint64_t page, uint32_t position, uint32_t leftPos
         for (const uint16_t y : m_right) {
             if (x == leftCharacter && y == rightCharacter) continue;
             if (spaced && m_walks[y].punctuation) continue;
-            Found(base + uint64_t(x) * RankCount() + y, page | position);
+            Found(base + uint64_t(x) * RankCount() + y, page | leftPosition);
         }
     }
 }
@@ -203,23 +202,8 @@ void CPairCollector::DropCells(const std::vector<uint32_t>& cells) {
         if (cell / 64 < m_dropped.size()) m_dropped[cell / 64] |= uint64_t(1) << (cell % 64);
 }
 
-// A stable sort by cell, in as few passes of at most 13 bits as the cells
-// need: the pairs were found in page and position order.
+// A stable sort by cell: the pairs were found in page and position order.
 void CPairCollector::SortByCell(std::vector<uint64_t>& found) {
-    constexpr unsigned kMaxDigitBits = 13;
     const uint64_t cells = uint64_t(RankCount()) * RankCount() * (m_spaced ? 2 : 1);
-    const auto bits = unsigned(std::bit_width(cells > 0 ? cells - 1 : 0));
-    if (bits == 0) return;
-    const unsigned passes = (bits + kMaxDigitBits - 1) / kMaxDigitBits;
-    const unsigned digitBits = (bits + passes - 1) / passes;
-    const uint64_t mask = (uint64_t(1) << digitBits) - 1;
-    m_sorted.resize(found.size());
-    for (unsigned shift = 0; shift < bits; shift += digitBits) {
-        m_buckets.assign(size_t(mask) + 2, 0);
-        const unsigned at = kCellShift + shift;
-        for (const uint64_t key : found) ++m_buckets[(key >> at & mask) + 1];
-        for (uint64_t d = 0; d <= mask; ++d) m_buckets[d + 1] += m_buckets[d];
-        for (const uint64_t key : found) m_sorted[m_buckets[key >> at & mask]++] = key;
-        found.swap(m_sorted);
-    }
+    SortByField(found, kCellShift, unsigned(std::bit_width(cells > 0 ? cells - 1 : 0)), m_sorted, m_buckets);
 }

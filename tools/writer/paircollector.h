@@ -51,7 +51,6 @@ private:
     static constexpr uint16_t kNone = UINT16_MAX;
     struct Walk {
         CPostingList list;
-        int32_t number;
         bool group;         // a variant group's list
         bool punctuation;   // a character's list, and the character is punctuation
         uint32_t pages = 0; // entries read
@@ -72,7 +71,7 @@ private:
     void SideRanks(uint32_t position, std::vector<uint16_t>& ranks) const;
     void AddPage(uint32_t pageInWindow, uint32_t low, uint32_t high);
     void AddSpaced(uint32_t pageInWindow, uint32_t position, const Slot& left);
-    void AddCells(uint64_t base, uint32_t position, uint32_t leftPosition, uint32_t rightPosition, bool spaced);
+    void AddCells(uint64_t page, uint32_t leftPosition, uint32_t rightPosition, bool spaced);
     bool Blocks(const Slot& slot) const { return slot.character != kNone && !m_walks[slot.character].punctuation; }
     void SortByCell(std::vector<uint64_t>& found);
     // Adds the pair of cell at page and position unless its cell was dropped.

@@ -1,15 +1,13 @@
 #include "writer/pairspool.h"
 
 #include <algorithm>
-#include <array>
 #include <bit>
-#include <cerrno>
 #include <cstdio>
-#include <cstring>
 
 #include "base/littleendian.h"
 #include "index/indexformat.h"
 #include "writer/paircollector.h"
+#include "writer/radixsort.h"
 #include "writer/writererror.h"
 
 // A range's file is a run of segments, one per window that found pairs there:
@@ -135,7 +133,6 @@ void CPairSpool::AddWindow(uint32_t firstPage, const std::vector<uint64_t>& foun
         AppendLeb128(range->segment.size(), length);
         range->file.Append(length);
         range->file.Append(range->segment);
-        m_spooledBytes += length.size() + range->segment.size();
         range->segment.clear();
         range->lastCell = 0;
     }
@@ -255,6 +252,7 @@ void CPairSpool::Read(const std::function<bool(const List&)>& wanted,
     }
     std::string().swap(m_readBuffer);
     std::vector<uint64_t>().swap(m_keys);
+    std::vector<uint64_t>().swap(m_sortedKeys);
 }
 
 void CPairSpool::ReadRange(Range& range, const std::function<bool(const List&)>& wanted,
@@ -306,18 +304,7 @@ void CPairSpool::ReadRange(Range& range, const std::function<bool(const List&)>&
             }
         }
     }
-    constexpr unsigned kDigitBits = 11;
-    std::vector<uint64_t> sorted(m_keys.size());
-    for (unsigned shift = 0; shift < cellBits; shift += kDigitBits) {
-        std::array<uint32_t, (1u << kDigitBits) + 1> buckets{};
-        const unsigned at = offsetBits + shift;
-        const uint64_t mask = (uint64_t(1) << kDigitBits) - 1;
-        for (const uint64_t key : m_keys) ++buckets[(key >> at & mask) + 1];
-        for (size_t d = 0; d + 1 < buckets.size(); ++d) buckets[d + 1] += buckets[d];
-        for (const uint64_t key : m_keys) sorted[buckets[key >> at & mask]++] = key;
-        m_keys.swap(sorted);
-    }
-    std::vector<uint64_t>().swap(sorted);
+    SortByField(m_keys, offsetBits, cellBits, m_sortedKeys, m_buckets);
     const uint64_t offsetMask = (uint64_t(1) << offsetBits) - 1;
     const auto recordAt = [&](uint64_t key) {
         CSpoolReader reader(std::string_view(m_readBuffer).substr(size_t(key & offsetMask)), path);

@@ -50,9 +50,6 @@ public:
     void Read(const std::function<bool(const List&)>& wanted,
               const std::function<void(const List&, std::string_view bytes)>& take);
 
-    // The bytes spooled so far.
-    uint64_t SpooledBytes() const { return m_spooledBytes; }
-
     // The page entries spooled of cell's list: 0 for none, kOverflowed once it
     // is on more pages than selectivity keeps, or an entry of it is past the
     // format's limits. A list not overflowed is kept by selectivity.
@@ -92,9 +89,10 @@ private:
     std::vector<uint32_t> m_overflowed;  // since TakeOverflowed
     std::vector<std::unique_ptr<Range>> m_ranges;
     std::vector<uint32_t> m_rangeOfRank;
-    uint64_t m_spooledBytes = 0;
     std::string m_entry;       // scratch: one list's entries of a window
     std::string m_readBuffer;  // a range read back
     std::vector<uint64_t> m_keys;  // its records: local cell, offset
+    std::vector<uint64_t> m_sortedKeys;  // scratch of their sort
+    std::vector<uint32_t> m_buckets;     // scratch of their sort
     std::string m_listBytes;   // one list joined
 };
