@@ -175,9 +175,15 @@ void CMainFrame::OnGoTo() {
 CBookmarkStore* CMainFrame::Bookmarks() {
     CReadingSource* source = ReadingSource();
     if (!source) return nullptr;
-    // A library's collections keep theirs apart: the store follows the collection read.
+    // A library's collections keep theirs apart: the store follows the collection
+    // read, read again in place, since the open list holds on to it.
     const QString folder = source->GetCollectionFolder();
-    if (!m_pBookmarks || m_pBookmarks->GetFolder() != folder) m_pBookmarks = std::make_unique<CBookmarkStore>(folder);
+    if (!m_pBookmarks) {
+        m_pBookmarks = std::make_unique<CBookmarkStore>(folder);
+    } else if (m_pBookmarks->GetFolder() != folder) {
+        *m_pBookmarks = CBookmarkStore(folder);
+        if (m_pBookmarkList) m_pBookmarkList->Refill();
+    }
     return m_pBookmarks.get();
 }
 

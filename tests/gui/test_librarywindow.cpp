@@ -19,6 +19,7 @@
 #include <QTest>
 #include <QTreeWidget>
 
+#include "app/bookmarklistdlg.h"
 #include "app/bookmarkstore.h"
 #include "app/bookview.h"
 #include "app/commandids.h"
@@ -229,11 +230,14 @@ private slots:
     // The reading aids follow the collection read: back returns from a page
     // of the second collection to the first collection's, the go-to places
     // pages of the collection read, and a bookmark is kept under that
-    // collection's own folder.
+    // collection's own folder, the open list showing that collection's.
     void readingAidsFollowTheCollectionRead() {
         Tree()->expandAll();
         Tree()->setCurrentItem(Panel()->GetTreeItem(0, 4));  // 甲集 > 為政
         QVERIFY(m_pFrame->GetRightPane()->toPlainText().contains(QStringLiteral("為政以德")));
+        m_pFrame->GetAction(ID_BOOKMARK_LIST)->trigger();
+        QVERIFY(m_pFrame->GetBookmarkList());
+        QCOMPARE(m_pFrame->GetBookmarkList()->GetList()->topLevelItemCount(), 0);
         m_pFrame->GetAction(ID_NEXT_VOLUME)->trigger();
         QCOMPARE(Panel()->GetCurrentCollection(), 1);
         CReadingSource* reading = Panel()->GetReadingSource();
@@ -244,6 +248,9 @@ private slots:
         m_pFrame->GetAction(ID_BOOKMARK_ADD)->trigger();
         QCOMPARE(CBookmarkStore(reading->GetCollectionFolder()).GetBookmarks().size(), size_t(1));
         QCOMPARE(CBookmarkStore(QString::fromStdString((Library() / "01-jia").string())).GetBookmarks().size(), size_t(0));
+        const QTreeWidget* rows = m_pFrame->GetBookmarkList()->GetList();
+        QCOMPARE(rows->topLevelItemCount(), 1);
+        QCOMPARE(rows->topLevelItem(0)->text(CBookmarkListDlg::kBook), QStringLiteral("詩"));
         QVERIFY(m_pFrame->GetAction(ID_HISTORY_BACK)->isEnabled());
         m_pFrame->GetAction(ID_HISTORY_BACK)->trigger();
         QCOMPARE(Panel()->GetCurrentCollection(), 0);
