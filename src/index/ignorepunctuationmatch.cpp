@@ -19,19 +19,30 @@ constexpr uint32_t kNoPosition = UINT32_MAX;
 // The decoded positions of every character of the word on one page.
 using PagePositions = std::vector<std::vector<uint32_t>>;
 
+// The positions of the current entry of list, decoded into out.
+void DecodePositions(CPostingList& list, std::vector<uint32_t>& out) {
+    out.clear();
+    uint64_t position = 0;
+    uint32_t delta;
+    unsigned bytes;
+    while (list.NextPosition(delta, bytes)) {
+        position += delta;  // the first number is the distance from 0
+        if (position >= kNoPosition) break;  // the rest of the entry is corrupt
+        out.push_back(uint32_t(position));
+    }
+}
+
 void ReadPositions(WordPlan& plan, PagePositions& positions) {
     positions.resize(plan.charCount);
-    for (size_t i = 0; i < plan.charCount; ++i) {
-        std::vector<uint32_t>& list = positions[i];
-        list.clear();
-        uint64_t position = 0;
-        uint32_t delta;
-        unsigned bytes;
-        while (plan.chars[i].list.NextPosition(delta, bytes)) {
-            position += delta;  // the first number is the distance from 0
-            if (position >= kNoPosition) break;  // the rest of the entry is corrupt
-            list.push_back(uint32_t(position));
-        }
+    for (size_t i = 0; i < plan.charCount; ++i) DecodePositions(plan.chars[i].list, positions[i]);
+}
+
+// The places of the links' apart lists on page, where they stand on it.
+void ReadApartPlaces(WordPlan& plan, uint32_t page) {
+    for (size_t l = 0; l < plan.linkCount; ++l) {
+        LinkWalk& link = plan.links[l];
+        link.apartPlaces.clear();
+        if (link.hasApart && link.apart.Page() == page) DecodePositions(link.apart, link.apartPlaces);
     }
 }
 
@@ -138,23 +149,6 @@ private:
 };
 
 }  // namespace
-
-// The places of the links' apart lists on page, where they stand on it.
-void ReadApartPlaces(WordPlan& plan, uint32_t page) {
-    for (size_t l = 0; l < plan.linkCount; ++l) {
-        LinkWalk& link = plan.links[l];
-        link.apartPlaces.clear();
-        if (!link.hasApart || link.apart.Page() != page) continue;
-        uint64_t position = 0;
-        uint32_t delta;
-        unsigned bytes;
-        while (link.apart.NextPosition(delta, bytes)) {
-            position += delta;
-            if (position >= kNoPosition) break;
-            link.apartPlaces.push_back(uint32_t(position));
-        }
-    }
-}
 
 void MatchIgnoringPunctuation(WordPlan& plan, uint32_t page, std::vector<uint32_t>& pages, std::vector<uint32_t>& counts) {
     thread_local PagePositions positions;

@@ -135,9 +135,13 @@ private:
     // The skip table of character number's list, built on first use and kept
     // until the index closes. Covers the list only as far as its pages ascend.
     const CPostingList::SkipTable& SkipTableOf(int32_t number) const;
-    // The same for a pair's list of the pair index or the spaced one.
-    const CPostingList::SkipTable& SkipTableOf(const CPairIndex::PairList& pair) const;
-    const CPostingList::SkipTable& SpacedSkipTableOf(const CPairIndex::PairList& pair) const;
+    // Skip tables of pair lists, by pair id.
+    using PairSkipTables = std::unordered_map<size_t, CPostingList::SkipTable>;
+    // Starts list on pair's list in index (the pair index or the spaced one)
+    // with its skip table, built on first use into tables; false when the
+    // list cannot be read.
+    bool StartPairList(CPostingList& list, const CPairIndex& index, PairSkipTables& tables,
+                       const CPairIndex::PairList& pair) const;
     // Adds to each term of plan the lists of the rarest pairs of its
     // characters side by side that the pair index holds (numbers: the
     // character number of each walk). Each stands with its first character and
@@ -199,8 +203,8 @@ private:
     // Skip tables of the lists searched so far, by character number. A cache:
     // filled by the const searches, it never changes what they find.
     mutable std::unordered_map<int32_t, CPostingList::SkipTable> m_SkipTables;
-    mutable std::unordered_map<size_t, CPostingList::SkipTable> m_PairSkipTables;  // by pair id
-    mutable std::unordered_map<size_t, CPostingList::SkipTable> m_SpacedSkipTables;  // by pair id
+    mutable PairSkipTables m_PairSkipTables;
+    mutable PairSkipTables m_SpacedSkipTables;
 
     CVariantGroups m_Variants;
 };

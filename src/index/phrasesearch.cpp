@@ -453,20 +453,15 @@ const CPostingList::SkipTable& CIndex::SkipTableOf(int32_t number) const {
     return found->second;
 }
 
-const CPostingList::SkipTable& CIndex::SkipTableOf(const CPairIndex::PairList& pair) const {
-    const auto [found, isNew] = m_PairSkipTables.try_emplace(pair.id);
+bool CIndex::StartPairList(CPostingList& list, const CPairIndex& index, PairSkipTables& tables,
+                           const CPairIndex::PairList& pair) const {
+    list.Start(index.Source(), pair.block, pair.lastPage, pair.offset);
+    const auto [found, isNew] = tables.try_emplace(pair.id);
     if (isNew)
-        found->second = CPostingList::BuildSkipTable(m_Pairs.Source(), pair.block, pair.lastPage,
+        found->second = CPostingList::BuildSkipTable(index.Source(), pair.block, pair.lastPage,
                                                      uint32_t(m_FileList.GetPageCount()), pair.offset);
-    return found->second;
-}
-
-const CPostingList::SkipTable& CIndex::SpacedSkipTableOf(const CPairIndex::PairList& pair) const {
-    const auto [found, isNew] = m_SpacedSkipTables.try_emplace(pair.id);
-    if (isNew)
-        found->second = CPostingList::BuildSkipTable(m_SpacedPairs.Source(), pair.block, pair.lastPage,
-                                                     uint32_t(m_FileList.GetPageCount()), pair.offset);
-    return found->second;
+    list.UseSkipTable(&found->second);
+    return !list.Bad();
 }
 
 void CIndex::AddLinks(WordPlan& plan, const std::array<int32_t, kMaxChars>& numbers) const {
@@ -511,18 +506,10 @@ void CIndex::AddLinks(WordPlan& plan, const std::array<int32_t, kMaxChars>& numb
         LinkWalk& link = plan.links[plan.linkCount++];
         link.second = candidate.second;
         link.sideKnown = candidate.sideKnown;
-        if ((link.hasSide = candidate.side.state == CPairIndex::Lookup::kFound)) {
-            const CPairIndex::PairList& pair = candidate.side.list;
-            link.side.Start(m_Pairs.Source(), pair.block, pair.lastPage, pair.offset);
-            link.side.UseSkipTable(&SkipTableOf(pair));
-            link.hasSide = !link.side.Bad();
-        }
-        if ((link.hasApart = candidate.apart.state == CPairIndex::Lookup::kFound)) {
-            const CPairIndex::PairList& pair = candidate.apart.list;
-            link.apart.Start(m_SpacedPairs.Source(), pair.block, pair.lastPage, pair.offset);
-            link.apart.UseSkipTable(&SpacedSkipTableOf(pair));
-            link.hasApart = !link.apart.Bad();
-        }
+        link.hasSide = candidate.side.state == CPairIndex::Lookup::kFound &&
+                       StartPairList(link.side, m_Pairs, m_PairSkipTables, candidate.side.list);
+        link.hasApart = candidate.apart.state == CPairIndex::Lookup::kFound &&
+                        StartPairList(link.apart, m_SpacedPairs, m_SpacedSkipTables, candidate.apart.list);
         // A list that cannot even start tells nothing of its pair.
         if ((candidate.side.state == CPairIndex::Lookup::kFound && !link.hasSide) ||
             (candidate.apart.state == CPairIndex::Lookup::kFound && !link.hasApart))
@@ -571,8 +558,7 @@ void CIndex::AddPairWalks(WordPlan& plan, const std::array<int32_t, kMaxChars>& 
             if (candidate.term != t) continue;
             CharWalk& walk = plan.chars[next++];
             walk.wordOffset = candidate.wordOffset;
-            walk.list.Start(m_Pairs.Source(), candidate.pair.block, candidate.pair.lastPage, candidate.pair.offset);
-            walk.list.UseSkipTable(&SkipTableOf(candidate.pair));
+            StartPairList(walk.list, m_Pairs, m_PairSkipTables, candidate.pair);  // a bad list ends the walk
         }
         plan.terms[t].end = next;
     }
