@@ -1,6 +1,9 @@
 #include "cli/clicommon.h"
 
 #include <charconv>
+#include <cstdio>
+
+#include <nlohmann/json.hpp>
 
 #include "base/codeconverter.h"
 
@@ -33,6 +36,10 @@ constexpr const char* kUsage =
 int UsageError(const std::string& problem) {
     std::cerr << "quorel-cli: " << problem << '\n' << kUsage;
     return kExitUsage;
+}
+
+void WriteJsonLine(const nlohmann::ordered_json& object) {
+    std::printf("%s\n", object.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace).c_str());
 }
 
 bool ParseFormat(const std::string& name, bool& json, CTableWriter::Format& format) {

@@ -7,6 +7,8 @@
 #include <string>
 #include <string_view>
 
+#include <nlohmann/json_fwd.hpp>
+
 #include "index/notifier.h"
 #include "panel/model/tablewriter.h"
 
@@ -31,6 +33,9 @@ bool ParseNumber(const std::string& text, int& value);
 // The value of --format: json (one object a line) or a table format; false
 // for a name that is neither (json false, format TSV then).
 bool ParseFormat(const std::string& name, bool& json, CTableWriter::Format& format);
+
+// Writes object to stdout as one line of JSON, text that is no UTF-8 replaced.
+void WriteJsonLine(const nlohmann::ordered_json& object);
 
 // UTF-8 of text; an unpaired surrogate or a value past U+10FFFF is written as it stands.
 std::string Utf8(std::u16string_view text);

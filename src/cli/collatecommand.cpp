@@ -70,10 +70,6 @@ nlohmann::ordered_json PlaceJson(const CollationPlace& place) {
             {"position", place.position}};
 }
 
-void WriteJsonLine(const nlohmann::ordered_json& object) {
-    std::printf("%s\n", object.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace).c_str());
-}
-
 void WriteJson(const CollateCommand& command, const CollationResult& result, const ContentsNodeTag* a,
                const ContentsNodeTag* b) {
     const CollationSummary& summary = result.summary;
@@ -82,7 +78,7 @@ void WriteJson(const CollateCommand& command, const CollationResult& result, con
         counts[CCollationDifferences::ClassName(kind)] = summary.differences[kind];
         characters[CCollationDifferences::ClassName(kind)] = summary.characters[kind];
     }
-    WriteJsonLine({{"a", EditionJson(a, command.records[0])},
+    cli::WriteJsonLine({{"a", EditionJson(a, command.records[0])},
                    {"b", EditionJson(b, command.records[1])},
                    {"scope", command.scope->name},
                    {"variants", command.useVariants},
@@ -93,7 +89,7 @@ void WriteJson(const CollateCommand& command, const CollationResult& result, con
                    {"differences", counts},
                    {"characters", characters}});
     for (const CollatedDifference& difference : result.differences)
-        WriteJsonLine({{"class", CCollationDifferences::ClassName(difference.kind)},
+        cli::WriteJsonLine({{"class", CCollationDifferences::ClassName(difference.kind)},
                        {"a", PlaceJson(difference.placeFirst)},
                        {"b", PlaceJson(difference.placeSecond)},
                        {"readingA", cli::Utf8(difference.first)},
@@ -115,10 +111,8 @@ int RunCollateCommand(const std::filesystem::path& dataFolder, const std::vector
     const CTocModel& toc = model.Toc();
     const ContentsNodeTag* nodes[2] = {nullptr, nullptr};
     for (int k = 0; k < 2; ++k) {
-        const int record = command.records[k];
-        if (!toc.IsRecord(record)) return cli::Failure("no record " + std::to_string(record));
-        nodes[k] = CTocModel::FindNodeByItem(toc.Root(), toc.Record(record));
-        if (!nodes[k]) return cli::Failure("no record " + std::to_string(record));
+        nodes[k] = toc.Node(command.records[k]);
+        if (!nodes[k]) return cli::Failure("no record " + std::to_string(command.records[k]));
     }
     const CFileList& store = model.Index().GetFileList();
     CCollation::Options options;

@@ -107,7 +107,7 @@ public:
             out["left"] = cli::Utf8(line.left);
             out["match"] = cli::Utf8(line.match);
             out["right"] = cli::Utf8(line.right);
-            std::printf("%s\n", out.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace).c_str());
+            cli::WriteJsonLine(out);
             return;
         }
         m_table.WriteRow(CListingRows::LineRow(line, collection, m_leaf));

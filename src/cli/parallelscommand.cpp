@@ -112,7 +112,7 @@ void WriteJson(const ParallelPassage& parallel, bool book) {
                                {"passage", cli::Utf8(difference.first)},
                                {"parallel", cli::Utf8(difference.second)}});
     out["differences"] = std::move(differences);
-    std::printf("%s\n", out.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace).c_str());
+    cli::WriteJsonLine(out);
 }
 
 // Progress of a book's search on stderr: rewritten in place on a terminal,
@@ -180,14 +180,14 @@ int RunParallelsCommand(const std::filesystem::path& dataFolder, const std::vect
     const CTocModel& toc = model.Toc();
     const ContentsNodeTag* range = toc.Root();
     if (command.range) {
-        if (!toc.IsRecord(command.range)) return cli::Failure("no record " + std::to_string(command.range));
-        range = CTocModel::FindNodeByItem(toc.Root(), toc.Record(command.range));
+        range = toc.Node(command.range);
+        if (!range) return cli::Failure("no record " + std::to_string(command.range));
     }
     const CParallelSearch search(index, toc);
     CParallelSearch::Result result;
     std::optional<CProgressLine> progress;
     if (command.book) {
-        const ContentsNodeTag* book = toc.IsRecord(command.book) ? CTocModel::FindNodeByItem(toc.Root(), toc.Record(command.book)) : nullptr;
+        const ContentsNodeTag* book = toc.Node(command.book);
         if (!book) return cli::Failure("no record " + std::to_string(command.book));
         if (book->level < 2) return cli::UsageError("--book takes a book or a volume, not a category");
         progress.emplace();

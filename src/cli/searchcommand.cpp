@@ -166,7 +166,7 @@ void PrintJson(const CLibraryModel& model, bool byBook, CLeaves* leaves) {
     }
     const nlohmann::ordered_json out = {
         {"pages", model.Results().size()}, {"hits", model.TotalHits()}, {byBook ? "books" : "results", results}};
-    std::printf("%s\n", out.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace).c_str());
+    cli::WriteJsonLine(out);
 }
 
 }  // namespace
