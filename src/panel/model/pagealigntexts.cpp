@@ -44,7 +44,7 @@ const PageAlignText& CPageAlignTexts::Page(uint32_t n) {
                     m_normaliser.Append(c, uint32_t(position), page.text);
             }
             page.printedPage = CFileList::PrintedPageOf(name).value_or(0);
-            page.leaf = LeafLabel(content, parity);
+            page.leaf = CPageMargins::Parse(content, parity).leaf;  // as the margin shows it ("2a")
         }
     } catch (const CDataFileError&) {
         page = PageAlignText();
@@ -66,8 +66,4 @@ PageRunText CPageAlignTexts::Run(uint32_t first, uint32_t last) {
         run.text.origins.insert(run.text.origins.end(), text.origins.begin(), text.origins.end());
     }
     return run;
-}
-
-std::u16string CPageAlignTexts::LeafLabel(std::string_view content, int parity) {
-    return CPageMargins::Parse(content, parity).leaf;
 }

@@ -46,8 +46,6 @@ public:
     const PageAlignText& Page(uint32_t n);
     // Pages first to last, one after the other.
     PageRunText Run(uint32_t first, uint32_t last);
-    // The leaf label of a stored page, as its margin shows it ("2a"; CPageMargins).
-    static std::u16string LeafLabel(std::string_view content, int parity);
     // Pages that could not be read so far.
     size_t UnreadablePages() const { return m_unreadable; }
     void Clear() { m_pages.clear(); }
