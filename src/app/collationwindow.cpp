@@ -43,11 +43,7 @@ constexpr const char* kVariantText = "簡繁・中日等の異体字の関連";
 
 // "説苑（四部叢刊） 卷一", or the book's name alone.
 QString EditionName(const ContentsNodeTag* node) {
-    if (!node) return {};
-    QString name = QString::fromStdU16String(node->name);
-    if (node->level == CTocModel::kVolumeLevel && node->parent)
-        name = QString::fromStdU16String(node->parent->name) + QLatin1Char(' ') + name;
-    return name;
+    return node ? QString::fromStdU16String(CTocModel::NameWithParent(*node)) : QString();
 }
 
 QString Number(size_t value) { return QLocale(QLocale::Japanese).toString(qulonglong(value)); }

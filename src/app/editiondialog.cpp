@@ -20,13 +20,6 @@ const ContentsNodeTag* NodeOf(const QTreeWidgetItem* item) {
 }
 
 // The book's name and the volume's: "説苑（四部叢刊） 卷一".
-QString FullName(const ContentsNodeTag* node) {
-    QString name = QString::fromStdU16String(node->name);
-    if (node->level == CTocModel::kVolumeLevel && node->parent)
-        name = QString::fromStdU16String(node->parent->name) + QLatin1Char(' ') + name;
-    return name;
-}
-
 class CDialogEditionChooser : public CEditionChooser {
 public:
     const ContentsNodeTag* Ask(QWidget* parent, const CTocModel& toc, const ContentsNodeTag* source,
@@ -46,7 +39,7 @@ CEditionDialog::CEditionDialog(const CTocModel& toc, const ContentsNodeTag* sour
     setObjectName(QStringLiteral("editionDialog"));
     setWindowTitle(QString::fromUtf8(kTitle));
     auto* layout = new QVBoxLayout(this);
-    auto* prompt = new QLabel(QStringLiteral("「%1」と対照する版を選んで下さい。").arg(source ? FullName(source) : QString()), this);
+    auto* prompt = new QLabel(QStringLiteral("「%1」と対照する版を選んで下さい。").arg(source ? QString::fromStdU16String(CTocModel::NameWithParent(*source)) : QString()), this);
     prompt->setWordWrap(true);
     layout->addWidget(prompt);
     m_Tree = new QTreeWidget(this);
@@ -72,7 +65,7 @@ CEditionDialog::CEditionDialog(const CTocModel& toc, const ContentsNodeTag* sour
     auto* same = new QTreeWidgetItem(m_Tree, {QString::fromUtf8(kSameTextGroup)});
     for (const ContentsNodeTag* edition : CEditions::OtherEditions(toc.Root(), book, variants)) {
         QTreeWidgetItem* item = AddEntry(same, edition, true);
-        item->setText(0, FullName(edition));
+        item->setText(0, QString::fromStdU16String(CTocModel::NameWithParent(*edition)));
         if (chosen) continue;
         chosen = item;
         if (volume) {

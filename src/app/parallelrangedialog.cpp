@@ -21,9 +21,7 @@ public:
         QDialog dialog(parent);
         dialog.setObjectName(QStringLiteral("parallelRangeDialog"));
         dialog.setWindowTitle(Text("類似箇所の検索"));
-        QString name = QString::fromStdU16String(book->name);
-        if (book->level >= CTocModel::kVolumeLevel && book->parent)
-            name = QString::fromStdU16String(book->parent->name) + QStringLiteral(" ") + name;
+        const QString name = QString::fromStdU16String(CTocModel::NameWithParent(*book));
         auto* prompt = new QLabel(Text("「%1」の類似箇所を探す範囲：").arg(name));
         auto* ranges = new QComboBox;
         ranges->setObjectName(QStringLiteral("parallelRange"));

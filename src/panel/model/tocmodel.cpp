@@ -134,6 +134,11 @@ ContentsNodeTag* CTocModel::FindParentNode(ContentsNodeTag* node, const Contents
     return nullptr;
 }
 
+std::u16string CTocModel::NameWithParent(const ContentsNodeTag& node) {
+    if (node.level < kVolumeLevel || !node.parent) return node.name;
+    return node.parent->name + u' ' + node.name;
+}
+
 ContentsNodeTag* CTocModel::FindNodeByItem(ContentsNodeTag* node, const TocRecord& record) {
     if (!node) return nullptr;
     if (node->level == record.level && node->docID == record.docID && node->docNo == record.docNo &&

@@ -53,6 +53,9 @@ public:
     static ContentsNodeTag* FindParentNode(ContentsNodeTag* node, const ContentsNodeTag& newNode);
     // The first node, depth first from node, whose numbers equal the record's.
     static ContentsNodeTag* FindNodeByItem(ContentsNodeTag* node, const TocRecord& record);
+    // The name a node goes by outside the tree: a volume's (or a deeper
+    // node's) led by its parent's and a space ("論語 学而篇"), any other its own.
+    static std::u16string NameWithParent(const ContentsNodeTag& node);
 
 private:
     void AddRecord(const TocRecord& record, ContentsNodeTag*& lastVolume);
