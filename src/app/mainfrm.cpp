@@ -417,6 +417,8 @@ void CMainFrame::OnFileExport() {
         bytes = CResultExport::Parallels(parallels->GetParallels(), parallels->IsBook(), choice->format);
         break;
     }
+    case CExportDialog::Listing::kCollation:  // the collation window's own export; this dialog does not offer it
+        return;
     }
     if (!CResultExport::Write(choice->path, bytes)) m_pMessages->ShowMessage(QString::fromUtf8(kExportFailedMessage));
 }

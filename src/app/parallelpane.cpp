@@ -118,11 +118,8 @@ CParallelPane::CParallelPane(QWidget* parent) : QWidget(parent) {
     m_MinScore = new QSpinBox;
     m_MinScore->setObjectName(QStringLiteral("parallelMinScore"));
     m_MinScore->setRange(1, kMaxMinScore);
-    bool known = false;
-    const int kept = CProfile()
-                         .GetProfileString(QString::fromLatin1(kSettingsSection), QString::fromLatin1(kMinScoreEntry), QString())
-                         .toInt(&known);
-    m_MinScore->setValue(known && kept >= 1 && kept <= kMaxMinScore ? kept : CParallelSearch::kDefaultMinScore);
+    const int kept = CProfile().GetProfileInt(kSettingsSection, kMinScoreEntry, CParallelSearch::kDefaultMinScore);
+    m_MinScore->setValue(kept >= 1 && kept <= kMaxMinScore ? kept : CParallelSearch::kDefaultMinScore);
     m_MinScore->setToolTip(Text("一致する字は2点、違う字は−1点、欠けた字は−2点として、この得点に届く箇所を挙げます。"));
     minScoreLabel->setToolTip(m_MinScore->toolTip());
     connect(m_MinScore, &QSpinBox::valueChanged, this, &CParallelPane::OnMinScoreChanged);
@@ -158,10 +155,7 @@ CParallelPane::~CParallelPane() {
 
 void CParallelPane::SetSource(CResearchSource* source) {
     m_pSource = source;
-    if (m_pJob) {
-        m_pJob->Cancel();
-        m_Stopping.emplace(m_nGeneration, std::move(m_pJob));
-    }
+    RetireJob();
     m_ProgressTimer.stop();
     m_pModel->Show(nullptr, false);
     m_Progress->hide();
@@ -194,10 +188,7 @@ void CParallelPane::SearchBook(int collection, int bookRecord, int rangeRecord) 
 
 void CParallelPane::Start(int collection, CParallelJob::Request request, const QString& what) {
     request.options.minScore = m_MinScore->value();
-    if (m_pJob) {
-        m_pJob->Cancel();
-        m_Stopping.emplace(m_nGeneration, std::move(m_pJob));
-    }
+    RetireJob();
     m_pModel->Show(nullptr, false);
     const quint64 generation = ++m_nGeneration;
     m_nCollection = collection;
@@ -228,7 +219,6 @@ const std::vector<ParallelPassage>& CParallelPane::GetParallels() const {
     return m_pJob && !IsRunning() ? m_pJob->GetResult().parallels : kNone;
 }
 
-int CParallelPane::GetMinScore() const { return m_MinScore->value(); }
 
 void CParallelPane::OnJobFinished(quint64 generation) {
     if (generation != m_nGeneration) {
@@ -290,19 +280,20 @@ void CParallelPane::OpenSource() {
     m_pSource->OpenParallel(m_nCollection, m_pModel->Parallel(index.row()).source, m_pJob->GetRenderScope());
 }
 
+void CParallelPane::RetireJob() {
+    if (!m_pJob) return;
+    m_pJob->Cancel();
+    m_Stopping.emplace(m_nGeneration, std::move(m_pJob));
+}
+
 void CParallelPane::OnMinScoreChanged(int score) {
-    CProfile().WriteProfileString(QString::fromLatin1(kSettingsSection), QString::fromLatin1(kMinScoreEntry),
-                                  QString::number(score));
+    CProfile().WriteProfileInt(kSettingsSection, kMinScoreEntry, score);
 }
 
 QString CParallelPane::RangeName(int collection, int record) const {
     const CTocModel* toc = m_pSource ? &m_pSource->GetTableOfContents(collection) : nullptr;
     if (record == 0 || !toc || !toc->IsRecord(record)) return Text("全体");
-    const ContentsNodeTag* node = toc->Node(record);
-    QString name = QString::fromStdU16String(node->name);
-    if (node->level >= CTocModel::kVolumeLevel && node->parent)
-        name = QString::fromStdU16String(node->parent->name) + QStringLiteral(" ") + name;
-    return name;
+    return QString::fromStdU16String(CTocModel::NameWithParent(*toc->Node(record)));
 }
 
 QString CParallelPane::PageName(int collection, int page) const {

@@ -64,7 +64,6 @@ public:
     // The parallels of the run shown once it ended, as the table lists them; empty while it goes.
     const std::vector<ParallelPassage>& GetParallels() const;
     bool IsBook() const { return m_pJob && m_pJob->IsBook(); }
-    int GetMinScore() const;
 
     CParallelModel* GetModel() const { return m_pModel; }
     QTableView* GetTable() const { return m_Table; }
@@ -75,6 +74,8 @@ signals:
 
 private:
     void Start(int collection, CParallelJob::Request request, const QString& what);
+    // Cancels the run shown, if any, and keeps it until its thread has ended.
+    void RetireJob();
     void OnJobFinished(quint64 generation);
     void ShowProgress();
     void ShowOutcome();
