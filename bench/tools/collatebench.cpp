@@ -28,6 +28,7 @@
 #include "align/globalaligner.h"
 #include "align/textnormaliser.h"
 #include "base/codeconverter.h"
+#include "common/queryset.h"
 #include "docstore/storeformat.h"
 #include "index/index.h"
 #include "panel/model/collation.h"
@@ -39,15 +40,6 @@ namespace {
 using Clock = std::chrono::steady_clock;
 
 double Seconds(Clock::time_point since) { return std::chrono::duration<double>(Clock::now() - since).count(); }
-
-// The process's peak resident memory so far, in kB (VmHWM).
-long PeakKb() {
-    std::ifstream status("/proc/self/status");
-    std::string line;
-    while (std::getline(status, line))
-        if (line.rfind("VmHWM:", 0) == 0) return std::stol(line.substr(6));
-    return 0;
-}
 
 // The textbook programme in two rows: the distance the aligner must reach.
 size_t PlainDistance(const AlignText& a, const AlignText& b) {
@@ -153,14 +145,14 @@ int main(int argc, char** argv) {
                     largest[1] = pair.second;
                 }
         }
-        const long before = PeakKb();
+        const long before = queryset::PeakRssKb();
         const CollationResult result = memory == "pair"
                                            ? collation.Collate({a.store, largest[0]}, {b.store, largest[1]}, options)
                                            : collation.Collate(a, b, options);
         out["memory"] = memory;
         out["characters"] = result.summary.firstLength + result.summary.secondLength;
         out["differences"] = result.differences.size();
-        out["peakGrowthKb"] = PeakKb() - before;
+        out["peakGrowthKb"] = queryset::PeakRssKb() - before;
     } else {
         // Each pair's texts, kept by one collation.
         CCollation::Options keep;

@@ -19,7 +19,6 @@
 #include "base/codeconverter.h"
 #include "common/queryset.h"
 #include "common/runloop.h"
-#include "docstore/storeformat.h"
 #include "index/searchscope.h"
 #include "panel/model/concordance.h"
 #include "panel/model/searchmodel.h"
