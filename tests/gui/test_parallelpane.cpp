@@ -132,12 +132,6 @@ public:
     mutable std::atomic<bool> m_bReached{false};
 };
 
-std::string ReadBytes(const QString& path) {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly)) return {};
-    return file.readAll().toStdString();
-}
-
 // What quorel-cli parallels writes for args on the collection at data.
 std::string Parallels(const std::filesystem::path& data, const std::vector<std::string>& args) {
     std::vector<std::string> all = {"--data", data.string(), "parallels"};
@@ -255,7 +249,7 @@ private slots:
         QCOMPARE(reader->source().fragment(), QStringLiteral("0000"));
         QCOMPARE(panel->GetHitCount(), 2);
         QCOMPARE(panel->GetCurrentNode(), Record(frame, QStringLiteral("乙書"), 1));
-        const QString page = QString::fromStdString(ReadBytes(reader->source().toLocalFile()));
+        const QString page = ReadText(reader->source().toLocalFile());
         QVERIFY(page.contains(QStringLiteral("<a name=\"0001\"></a>")));
         QCOMPARE(CountAnchors(reader->source().toLocalFile()), 2);
         QTest::keyClick(&frame, Qt::Key_F3);
@@ -359,7 +353,7 @@ private slots:
         choice.format = CTableWriter::Format(format);
         frame.SetExportDialog(std::make_unique<CFixedExportDialog>(choice));
         frame.GetAction(ID_FILE_EXPORT)->trigger();
-        QCOMPARE(QString::fromStdString(ReadBytes(path)), QString::fromStdString(expected));
+        QCOMPARE(ReadText(path), QString::fromStdString(expected));
         QVERIFY(m_Messages.Messages().isEmpty());
     }
 
