@@ -72,6 +72,11 @@ TEST_F(FileListTest, ReadsPagesAndHeaderWord) {
     std::string name;
     ASSERT_TRUE(store.GetRecordName(2, name));
     EXPECT_EQ(name, "b\\1.htm");
+    // The name read with the page, from the same record.
+    name.clear();
+    ASSERT_TRUE(store.ReadPage(0, page, &name));
+    EXPECT_EQ(page, "<p>one</p>");
+    EXPECT_EQ(name, "a\\1.htm");
 }
 
 TEST_F(FileListTest, PageNumbersOutsideTheStoreReturnFalse) {
@@ -215,9 +220,11 @@ TEST(FileList, RecordsOutsideTheContentFileFailTheRead) {
     std::string page;
     ASSERT_TRUE(store.ReadPage(0, page));
     EXPECT_EQ(page, "ghij");
-    ASSERT_TRUE(store.ReadPage(4, page));  // pages need not lie in page order
+    std::string name;
+    ASSERT_TRUE(store.ReadPage(4, page, &name));  // pages need not lie in page order
     EXPECT_EQ(page, "abcd");
-    for (int n : {1, 2, 3}) EXPECT_FALSE(store.ReadPage(n, page)) << n;
+    EXPECT_EQ(name, "a\\5.htm");
+    for (int n : {1, 2, 3}) EXPECT_FALSE(store.ReadPage(n, page, &name)) << n;
 }
 
 TEST(FileList, PrintedPageNumbersOfRecordNames) {

@@ -80,7 +80,8 @@ std::map<uint32_t, uint32_t> OnSecondPage(uint32_t count) {
 // What a word finds with punctuation ignored, page by page of a small
 // collection: runs of punctuation up to the bound inside a term, "?" for one
 // character that is not punctuation, "*" as in the exact search, the query's
-// own punctuation dropped; and the exact search beside it.
+// own punctuation dropped; and the exact search beside it. The same with the
+// pair indexes of every pair, whose lists then lead the search.
 TEST(IgnorePunctuation, RulesOnPagesOfText) {
     struct Case {
         const char* what;
@@ -98,6 +99,8 @@ TEST(IgnorePunctuation, RulesOnPagesOfText) {
         {"the longest run", "學而", "學。」「，而", 1, 0, 1},
         {"a run one too long", "學而", "學。」「，，而", 0, 0, 0},
         {"a character between", "學而", "學之而", 0, 0, 0},
+        {"a new paragraph between", "學而", "學。<p>而", 0, 0, 0},
+        {"side by side and apart on one page", "學而", "學而，學，而", 2, 1, 2},
         {"a mark that stands for a character", "學而", "學〇而", 0, 0, 0},
         {"each start counts", "學學", "學，學，學", 2, 0, 1},
         {"three characters, two runs", "學而時", "學，而。時學而時", 2, 1, 2},
@@ -109,17 +112,26 @@ TEST(IgnorePunctuation, RulesOnPagesOfText) {
         {"the query's own punctuation", "學，而", "學而", 1, 0, 1},
         {"ASCII punctuation in the query", "學,而", "學。而", 1, 0, 1},
     };
+    WriterOptions withPairs;
+    withPairs.pairIndex = true;
+    withPairs.pairMinPages = 1;
+    withPairs.pairSelectivity = 1;
     for (const Case& c : cases) {
-        CTempDir dir;
-        WriteBothCellCollection(dir.Path(), {"之", c.text});
-        CIndex index;
-        ASSERT_TRUE(index.Open(dir.Path(), storeformat::kBaseName, 0)) << c.what;
-        // The exact search first: a query it rejects leaves the lists empty.
-        const std::map<uint32_t, uint32_t> exact = Search(index, U16(c.word), false, false);
-        const std::map<uint32_t, uint32_t> ignoring = Search(index, U16(c.word), false, true);
-        EXPECT_EQ(ignoring, OnSecondPage(c.ignoring)) << c.what;
-        EXPECT_EQ(exact, OnSecondPage(c.exact)) << c.what;
-        EXPECT_EQ(MarkedMatches(index, 1, U16(c.word), SearchScope::kFull, false), c.marked) << c.what;
+        for (const bool pairs : {false, true}) {
+            SCOPED_TRACE(std::string(c.what) + (pairs ? ", with pair indexes" : ""));
+            CTempDir dir;
+            // The first page's 之，之 gives the spaced pair index a list, so that it opens.
+            WriteBothCellCollection(dir.Path(), {"之，之", c.text}, pairs ? withPairs : WriterOptions{});
+            CIndex index;
+            ASSERT_TRUE(index.Open(dir.Path(), storeformat::kBaseName, 0));
+            EXPECT_EQ(index.HasSpacedPairIndex(), pairs);
+            // The exact search first: a query it rejects leaves the lists empty.
+            const std::map<uint32_t, uint32_t> exact = Search(index, U16(c.word), false, false);
+            const std::map<uint32_t, uint32_t> ignoring = Search(index, U16(c.word), false, true);
+            EXPECT_EQ(ignoring, OnSecondPage(c.ignoring));
+            EXPECT_EQ(exact, OnSecondPage(c.exact));
+            EXPECT_EQ(MarkedMatches(index, 1, U16(c.word), SearchScope::kFull, false), c.marked);
+        }
     }
 }
 

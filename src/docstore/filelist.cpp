@@ -77,27 +77,32 @@ uint64_t CFileList::RecordOffset(int n) const {
     return storeformat::kRecordsOffset + uint64_t(n) * uint64_t(m_nNameWidth + storeformat::kRecordTailBytes);
 }
 
-bool CFileList::ReadRecordTail(int n, uint32_t& endOffset, uint32_t& length) const {
+bool CFileList::ReadRecord(int n, uint32_t& endOffset, uint32_t& length, std::string* name) const {
     if (!m_bOpen || n < 0 || n >= m_nPageCount) return false;
-    unsigned char tail[storeformat::kRecordTailBytes];
-    m_tableFile.ReadExactly(RecordOffset(n) + uint64_t(m_nNameWidth), tail, sizeof tail);
+    const size_t width = size_t(m_nNameWidth);
+    char record[storeformat::kMaxNameWidth + storeformat::kRecordTailBytes];
+    // The name field only when it is asked for: it comes before the tail.
+    const size_t skipped = name ? 0 : width;
+    m_tableFile.ReadExactly(RecordOffset(n) + skipped, record, width + storeformat::kRecordTailBytes - skipped);
+    const auto* tail = reinterpret_cast<const unsigned char*>(record + width - skipped);
     endOffset = littleendian::LoadUint32(tail);
     length = littleendian::LoadUint32(tail + 4);
+    if (name) *name = NameField(record, width);
     return true;
 }
 
 bool CFileList::GetPageLength(int n, uint32_t& length) const {
     uint32_t endOffset;
-    return ReadRecordTail(n, endOffset, length);
+    return ReadRecord(n, endOffset, length);
 }
 
-bool CFileList::ReadPage(int n, std::string& buffer) const {
+bool CFileList::ReadPage(int n, std::string& buffer, std::string* name) const {
     uint32_t endOffset, length;
-    if (!ReadRecordTail(n, endOffset, length)) return false;
+    if (!ReadRecord(n, endOffset, length, name)) return false;
     if (length > endOffset || endOffset > m_contentFile.Size()) return false;
     buffer.resize(length);
     m_contentFile.ReadExactly(endOffset - length, buffer.data(), length);
-    for (char& byte : buffer) byte = char(static_cast<unsigned char>(byte) ^ storeformat::kMask);
+    storeformat::ToggleMask(buffer.data(), buffer.size());
     return true;
 }
 

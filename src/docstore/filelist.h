@@ -46,8 +46,9 @@ public:
     bool GetPageLength(int n, uint32_t& length) const;
     // Replaces buffer with page n's unmasked bytes. False when closed, when n is
     // out of range, or when the record's bytes do not lie inside the content
-    // file. A read error raises CDataFileError.
-    bool ReadPage(int n, std::string& buffer) const;
+    // file. A read error raises CDataFileError. With name, the record's name
+    // as GetRecordName gives it too, from the same read of the record.
+    bool ReadPage(int n, std::string& buffer, std::string* name = nullptr) const;
     // The record name of page n (up to its NUL). False when closed or out of range.
     bool GetRecordName(int n, std::string& name) const;
 
@@ -119,7 +120,8 @@ public:
 
 private:
     uint64_t RecordOffset(int n) const;
-    bool ReadRecordTail(int n, uint32_t& endOffset, uint32_t& length) const;
+    // The record's end offset and length, and with name its name.
+    bool ReadRecord(int n, uint32_t& endOffset, uint32_t& length, std::string* name = nullptr) const;
 
     int m_nHeaderWord = 0;
     std::string m_strHeaderText;

@@ -63,7 +63,7 @@ CScopeText::CScopeText(std::string_view content, int parity, RenderScope scope) 
 
 std::optional<CScopeText> CScopeText::Read(const CFileList& store, int n, RenderScope scope) {
     std::string name, content;
-    if (!store.GetRecordName(n, name) || !store.ReadPage(n, content)) return std::nullopt;
+    if (!store.ReadPage(n, content, &name)) return std::nullopt;
     return CScopeText(content, CFileList::PageParity(name), scope);
 }
 

@@ -4,6 +4,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <string>
 
 #include "base/littleendian.h"
@@ -29,6 +30,20 @@ inline constexpr int kMaxNameWidth = 260;
 
 // Content file: every stored byte is the page byte XOR kMask.
 inline constexpr unsigned char kMask = 0x5A;
+
+// Masks page bytes for the content file, or unmasks stored ones: the same XOR
+// both ways, eight bytes at a time.
+inline void ToggleMask(char* bytes, size_t count) {
+    constexpr uint64_t kWordMask = 0x0101010101010101ull * kMask;
+    size_t i = 0;
+    for (; i + 8 <= count; i += 8) {
+        uint64_t word;
+        std::memcpy(&word, bytes + i, 8);
+        word ^= kWordMask;
+        std::memcpy(bytes + i, &word, 8);
+    }
+    for (; i < count; ++i) bytes[i] = char(static_cast<unsigned char>(bytes[i]) ^ kMask);
+}
 
 // Every data file of a collection, the index files too, is named after one base.
 inline constexpr const char* kBaseName = "Index";

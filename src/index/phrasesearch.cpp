@@ -77,22 +77,33 @@ constexpr uint32_t kAlignedLimit = 0xFFFFFFFF;
     return true;
 }
 
-// A word of one character (and wildcards) matches at each of its positions:
-// they are counted, not decoded. Only an entry long enough to hold numbers
-// that climb to the top of the range is read number by number, and ends there.
-void CountPositions(WordPlan& plan, uint32_t page, std::vector<uint32_t>& pages, std::vector<uint32_t>& counts) {
-    CharWalk& c = plan.chars[0];
-    const uint32_t base = plan.length - 1 - c.wordOffset;
-    uint32_t found = 0;
-    if ((uint64_t(c.list.PositionBytes()) / 3 + 1) * indexformat::kMaxVarint + base < kAlignedLimit) {
-        found = c.list.CountPositions();
-    } else {
-        c.aligned = base;
-        while (AdvancePosition(c)) ++found;
+// The positions of list's current entry, each counted with base added: they
+// are counted, not decoded. Only an entry long enough to hold numbers that
+// climb to the top of the range is read number by number, and ends there.
+uint32_t CountFrom(CPostingList& list, uint32_t base) {
+    if ((uint64_t(list.PositionBytes()) / 3 + 1) * indexformat::kMaxVarint + base < kAlignedLimit)
+        return list.CountPositions();
+    uint64_t aligned = base;
+    uint32_t found = 0, delta;
+    unsigned bytes;
+    while (list.NextPosition(delta, bytes)) {
+        aligned += delta;
+        if (aligned >= kAlignedLimit) break;  // the rest of the entry is skipped with the page
+        ++found;
     }
+    return found;
+}
+
+void RecordCount(uint32_t page, uint32_t found, std::vector<uint32_t>& pages, std::vector<uint32_t>& counts) {
     if (found == 0) return;
     pages.push_back(page);
     counts.push_back(found);
+}
+
+// A word of one character (and wildcards) matches at each of its positions.
+void CountPositions(WordPlan& plan, uint32_t page, std::vector<uint32_t>& pages, std::vector<uint32_t>& counts) {
+    CharWalk& c = plan.chars[0];
+    RecordCount(page, CountFrom(c.list, plan.length - 1 - c.wordOffset), pages, counts);
 }
 
 // A word of one term matches where all its characters have the same aligned
@@ -232,6 +243,26 @@ bool NoPlaceApart(const WordPlan& plan, uint32_t page) {
     return true;
 }
 
+// Matches a word of two characters on a page its link's lists agree on (see
+// WalkPages): the side list's places where no place apart stands, else the
+// characters' lists brought to the page. False when a character's list has
+// ended: no later page can hold the word.
+bool MatchLinkAlone(WordPlan& plan, uint32_t page, std::vector<uint32_t>& pages, std::vector<uint32_t>& counts) {
+    LinkWalk& link = plan.links[0];
+    if (NoPlaceApart(plan, page)) {
+        if (link.hasSide && link.side.Page() == page)
+            RecordCount(page, CountFrom(link.side, plan.length - 1 - plan.chars[0].wordOffset), pages, counts);
+        return true;
+    }
+    for (size_t i = 0; i < plan.charCount; ++i) {
+        CPostingList& list = plan.chars[i].list;
+        if (!list.SkipTo(page)) return false;
+        if (list.Page() != page) return true;  // lists that do not answer the link's: nothing here
+    }
+    MatchIgnoringPunctuation(plan, page, pages, counts);
+    return true;
+}
+
 // The pages every character's list holds (and that are candidates, when
 // there are candidates, and that a list of each link holds), in ascending
 // order, each matched by position. The lists are brought to a target page
@@ -248,6 +279,11 @@ void WalkPages(WordPlan& plan, std::vector<uint32_t>& pages, std::vector<uint32_
     // by side linked: on a page where no link names a place apart, its only
     // matches are those side by side, which the exact matching counts.
     const bool linksCoverWord = links && plan.termCount == 1 && plan.linkCount + 1 == n && plan.length == n;
+    // Of two characters, with a link that rules out pages: the link's lists
+    // name every page the word stands on and its side list every place side
+    // by side, so the characters' lists move only to the pages where the link
+    // names a place apart.
+    const bool linkAlone = linksCoverWord && n == 2 && plan.links[0].sideKnown;
     uint32_t target = plan.firstPage;
     for (size_t i = 0; i < n; ++i) {
         const CPostingList& list = plan.chars[i].list;
@@ -282,6 +318,11 @@ void WalkPages(WordPlan& plan, std::vector<uint32_t>& pages, std::vector<uint32_
             }
         }
         if (!agreed) continue;
+        if (linkAlone) {
+            if (!MatchLinkAlone(plan, target, pages, counts)) return;
+            ++target;
+            continue;
+        }
         for (size_t k = 0; k < n; ++k) {
             CPostingList& list = plan.chars[order[k]].list;
             // A list with page bits answers without moving.

@@ -62,7 +62,7 @@ public:
 
     void SetPage(std::string_view bytes) {
         std::string masked(bytes);
-        for (char& b : masked) b = char(static_cast<unsigned char>(b) ^ storeformat::kMask);
+        storeformat::ToggleMask(masked.data(), masked.size());
         std::fstream content(File(storeformat::kContentExtension), std::ios::in | std::ios::out | std::ios::binary);
         content.write(masked.data(), std::streamsize(masked.size()));
         std::fstream table(File(storeformat::kTableExtension), std::ios::in | std::ios::out | std::ios::binary);

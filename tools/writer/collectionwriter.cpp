@@ -101,9 +101,8 @@ void CCollectionWriter::AddPageContent(const WriterPage& page) {
     const size_t widthLimit = size_t(m_options.nameWidth > 0 ? m_options.nameWidth : storeformat::kMaxNameWidth);
     if (page.recordName.size() >= widthLimit) throw CWriterError("the record name " + page.recordName + " over the name width");
     if (m_content.Size() + page.html.size() > kMaxContentBytes) throw CWriterError("page content beyond 4 GiB");
-    m_masked.resize(page.html.size());
-    std::transform(page.html.begin(), page.html.end(), m_masked.begin(),
-                   [](char byte) { return char(static_cast<unsigned char>(byte) ^ storeformat::kMask); });
+    m_masked.assign(page.html);
+    storeformat::ToggleMask(m_masked.data(), m_masked.size());
     m_content.Append(m_masked);
     m_records.push_back({page.recordName, uint32_t(m_content.Size()), uint32_t(page.html.size())});
 }
