@@ -1,7 +1,11 @@
-// Hit highlighting of one text run and the whole hit-page rendering.
+// Hit highlighting of one text run, the whole hit-page rendering, and a
+// page's text read for the search that ignores punctuation.
 #include <benchmark/benchmark.h>
 
+#include <optional>
+
 #include "base/codeconverter.h"
+#include "docstore/scopetext.h"
 #include "micro/microfixture.h"
 
 namespace {
@@ -39,5 +43,19 @@ void BM_RenderHitPage(benchmark::State& state) {
     state.counters["anchors"] = anchors;
 }
 BENCHMARK(BM_RenderHitPage)->Arg(1)->Arg(2)->Unit(benchmark::kMicrosecond);
+
+// Reads the full-text scope's text of one page after another, as the search
+// that ignores punctuation does where it must look between two characters.
+void BM_ScopeTextRead(benchmark::State& state) {
+    const auto& c = microfixture::Shared();
+    const CFileList& store = c.index.GetFileList();
+    int page = 0;
+    for (auto _ : state) {
+        std::optional<CScopeText> text = CScopeText::Read(store, page, RenderScope::kAll);
+        benchmark::DoNotOptimize(text);
+        page = (page + 1) % 64;
+    }
+}
+BENCHMARK(BM_ScopeTextRead)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
