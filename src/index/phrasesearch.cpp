@@ -46,6 +46,15 @@ std::u16string NormaliseWord(std::u16string_view word) {
     return kept;
 }
 
+// Calls visit(t, i) for each character i of term t that stands right after
+// the character before it (no wildcard between): the pairs a pair index can hold.
+template <typename Visit>
+void ForEachSideBySide(const WordPlan& plan, Visit visit) {
+    for (size_t t = 0; t < plan.termCount; ++t)
+        for (size_t i = plan.terms[t].begin + 1; i < plan.terms[t].end; ++i)
+            if (plan.chars[i].wordOffset == plan.chars[i - 1].wordOffset + 1) visit(t, i);
+}
+
 uint32_t MaxAligned(const WordPlan& plan, size_t begin, size_t end) {
     uint32_t best = plan.chars[begin].aligned;
     for (size_t i = begin + 1; i < end; ++i) best = std::max(best, plan.chars[i].aligned);
@@ -65,17 +74,19 @@ void RecordMatch(uint32_t page, std::vector<uint32_t>& pages, std::vector<uint32
 // still fits; an entry whose positions climb to it is corrupt.
 constexpr uint32_t kAlignedLimit = 0xFFFFFFFF;
 
-// Reads the next position number of c into its aligned position; false when the
-// entry has none left, or its positions leave the range and it ends there.
-[[gnu::always_inline]] inline bool AdvancePosition(CharWalk& c) {
+// Reads the next position number of list into aligned; false when the entry
+// has none left, or its positions leave the range and it ends there.
+[[gnu::always_inline]] inline bool AdvancePosition(CPostingList& list, uint32_t& aligned) {
     uint32_t delta;
     unsigned bytes;
-    if (!c.list.NextPosition(delta, bytes)) return false;
-    const uint64_t aligned = uint64_t(c.aligned) + delta;
-    if (aligned >= kAlignedLimit) return false;  // the rest of the entry is skipped with the page
-    c.aligned = uint32_t(aligned);
+    if (!list.NextPosition(delta, bytes)) return false;
+    const uint64_t next = uint64_t(aligned) + delta;
+    if (next >= kAlignedLimit) return false;  // the rest of the entry is skipped with the page
+    aligned = uint32_t(next);
     return true;
 }
+
+[[gnu::always_inline]] inline bool AdvancePosition(CharWalk& c) { return AdvancePosition(c.list, c.aligned); }
 
 // The positions of list's current entry, each counted with base added: they
 // are counted, not decoded. Only an entry long enough to hold numbers that
@@ -83,14 +94,8 @@ constexpr uint32_t kAlignedLimit = 0xFFFFFFFF;
 uint32_t CountFrom(CPostingList& list, uint32_t base) {
     if ((uint64_t(list.PositionBytes()) / 3 + 1) * indexformat::kMaxVarint + base < kAlignedLimit)
         return list.CountPositions();
-    uint64_t aligned = base;
-    uint32_t found = 0, delta;
-    unsigned bytes;
-    while (list.NextPosition(delta, bytes)) {
-        aligned += delta;
-        if (aligned >= kAlignedLimit) break;  // the rest of the entry is skipped with the page
-        ++found;
-    }
+    uint32_t aligned = base, found = 0;
+    while (AdvancePosition(list, aligned)) ++found;
     return found;
 }
 
@@ -513,28 +518,24 @@ void CIndex::AddLinks(WordPlan& plan, const std::array<int32_t, kMaxChars>& numb
         uint64_t pages;
     };
     std::vector<Candidate> candidates;
-    for (size_t t = 0; t < plan.termCount; ++t) {
-        for (size_t i = plan.terms[t].begin + 1; i < plan.terms[t].end; ++i) {
-            if (plan.chars[i].wordOffset != plan.chars[i - 1].wordOffset + 1) continue;
-            const CPairIndex::Lookup side = m_Pairs.Look(numbers[i - 1], numbers[i], m_Files);
-            const CPairIndex::Lookup apart = m_SpacedPairs.Look(numbers[i - 1], numbers[i], m_Files);
-            // A pair the spaced index names but cannot give, or whose lists do
-            // not answer each other, tells nothing.
-            if (side.state == CPairIndex::Lookup::kUnusable || apart.state == CPairIndex::Lookup::kUnusable ||
-                (apart.flags & pairformat::kSpacedUnknown))
-                continue;
-            const bool named = apart.state == CPairIndex::Lookup::kFound;
-            const bool alone = named && (apart.flags & pairformat::kSpacedAlone);
-            const bool sideUnknown = named && (apart.flags & pairformat::kSideUnknown);
-            if (alone || sideUnknown ? side.state != CPairIndex::Lookup::kAbsent
-                                     : side.state != CPairIndex::Lookup::kFound)
-                continue;
-            uint64_t pages = 0;
-            for (const CPairIndex::Lookup* lookup : {&side, &apart})
-                if (lookup->state == CPairIndex::Lookup::kFound) pages += lookup->list.pages;
-            candidates.push_back({side, apart, i, !sideUnknown, pages});
-        }
-    }
+    ForEachSideBySide(plan, [&](size_t, size_t i) {
+        const CPairIndex::Lookup side = m_Pairs.Look(numbers[i - 1], numbers[i], m_Files);
+        const CPairIndex::Lookup apart = m_SpacedPairs.Look(numbers[i - 1], numbers[i], m_Files);
+        // A pair the spaced index names but cannot give, or whose lists do
+        // not answer each other, tells nothing.
+        if (side.state == CPairIndex::Lookup::kUnusable || apart.state == CPairIndex::Lookup::kUnusable ||
+            (apart.flags & pairformat::kSpacedUnknown))
+            return;
+        const bool named = apart.state == CPairIndex::Lookup::kFound;
+        const bool alone = named && (apart.flags & pairformat::kSpacedAlone);
+        const bool sideUnknown = named && (apart.flags & pairformat::kSideUnknown);
+        if (alone || sideUnknown ? side.state != CPairIndex::Lookup::kAbsent : side.state != CPairIndex::Lookup::kFound)
+            return;
+        uint64_t pages = 0;
+        for (const CPairIndex::Lookup* lookup : {&side, &apart})
+            if (lookup->state == CPairIndex::Lookup::kFound) pages += lookup->list.pages;
+        candidates.push_back({side, apart, i, !sideUnknown, pages});
+    });
     // Links that rule out pages first, then those that only spare text reads.
     if (candidates.size() > kMaxPairWalks) {
         std::partial_sort(candidates.begin(), candidates.begin() + ptrdiff_t(kMaxPairWalks), candidates.end(),
@@ -565,13 +566,10 @@ void CIndex::AddPairWalks(WordPlan& plan, const std::array<int32_t, kMaxChars>& 
         uint32_t wordOffset;
     };
     std::vector<Candidate> candidates;
-    for (size_t t = 0; t < plan.termCount; ++t) {
-        for (size_t i = plan.terms[t].begin + 1; i < plan.terms[t].end; ++i) {
-            if (plan.chars[i].wordOffset != plan.chars[i - 1].wordOffset + 1) continue;
-            if (const auto pair = m_Pairs.Find(numbers[i - 1], numbers[i], m_Files))
-                candidates.push_back({*pair, t, plan.chars[i - 1].wordOffset});
-        }
-    }
+    ForEachSideBySide(plan, [&](size_t t, size_t i) {
+        if (const auto pair = m_Pairs.Find(numbers[i - 1], numbers[i], m_Files))
+            candidates.push_back({*pair, t, plan.chars[i - 1].wordOffset});
+    });
     const size_t room = std::min(kMaxPairWalks, kMaxChars - plan.charCount);
     if (candidates.size() > room) {
         std::partial_sort(candidates.begin(), candidates.begin() + ptrdiff_t(room), candidates.end(),
