@@ -73,30 +73,24 @@ inline WriterPage TextPage(const std::string& recordName, const std::string& tex
 }
 
 // Writes one page per text into folder, named a\0001.htm, a\0002.htm, ...
+// With bothCells, each text stands in both cells of its page, so that the
+// page's text reads the same whichever cell its parity makes the text cell.
 inline void WriteTextCollection(const std::filesystem::path& folder, const std::vector<std::string>& texts,
-                                WriterOptions options = {}, std::vector<std::vector<uint32_t>> groups = {}) {
-    CCollectionWriter writer(options);
-    for (size_t i = 0; i < texts.size(); ++i) {
-        char name[32];
-        std::snprintf(name, sizeof name, "a\\%04zu.htm", i + 1);
-        writer.AddPage(TextPage(name, texts[i]));
-    }
-    writer.SetVariantGroups(std::move(groups));
-    writer.Write(folder);
-}
-
-// The same with each text in both cells of its page, so that the page's text
-// reads the same whichever cell its parity makes the text cell.
-inline void WriteBothCellCollection(const std::filesystem::path& folder, const std::vector<std::string>& texts,
-                                    WriterOptions options = {}, std::vector<std::vector<uint32_t>> groups = {}) {
+                                WriterOptions options = {}, std::vector<std::vector<uint32_t>> groups = {},
+                                bool bothCells = false) {
     CCollectionWriter writer(options);
     for (size_t i = 0; i < texts.size(); ++i) {
         char name[32];
         std::snprintf(name, sizeof name, "a\\%04zu.htm", i + 1);
         WriterPage page = TextPage(name, texts[i]);
-        page.html = "<html><title>t</title><TD>" + texts[i] + "</TD><TD>" + texts[i] + "</TD></html>";
+        if (bothCells) page.html = "<html><title>t</title><TD>" + texts[i] + "</TD><TD>" + texts[i] + "</TD></html>";
         writer.AddPage(std::move(page));
     }
     writer.SetVariantGroups(std::move(groups));
     writer.Write(folder);
+}
+
+inline void WriteBothCellCollection(const std::filesystem::path& folder, const std::vector<std::string>& texts,
+                                    WriterOptions options = {}, std::vector<std::vector<uint32_t>> groups = {}) {
+    WriteTextCollection(folder, texts, std::move(options), std::move(groups), true);
 }

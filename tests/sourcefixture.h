@@ -14,6 +14,7 @@
 #include "docstore/storeformat.h"
 #include "fixture.h"
 #include "pagetags.h"
+#include "utf32text.h"
 
 // Writes bytes to root/relative, creating the folders on the way.
 inline void WriteSourceFile(const std::filesystem::path& root, const std::string& relative, const std::string& bytes) {
@@ -25,19 +26,6 @@ inline void WriteSourceFile(const std::filesystem::path& root, const std::string
 inline void WriteSourceFiles(const std::filesystem::path& root,
                              const std::vector<std::pair<std::string, std::string>>& files) {
     for (const auto& [relative, bytes] : files) WriteSourceFile(root, relative, bytes);
-}
-
-inline std::u32string U32(const std::string& utf8) {
-    std::u32string out;
-    size_t bad = 0;
-    EXPECT_TRUE(CCodeConverter::Utf8ToUtf32(utf8, out, bad)) << utf8;
-    return out;
-}
-
-inline std::string Utf8(std::u32string_view text) {
-    std::string out;
-    for (char32_t cp : text) CCodeConverter::AppendUtf8(cp, out);
-    return out;
 }
 
 // One character of a page's text cell as the reader sees it.

@@ -12,17 +12,9 @@
 #include "align/textnormaliser.h"
 #include "align/variantclasses.h"
 #include "base/codeconverter.h"
+#include "utf32text.h"
 
 namespace {
-
-std::u32string U32(const char* utf8) {
-    std::u32string out;
-    size_t bad = 0;
-    CCodeConverter::Utf8ToUtf32(utf8, out, bad);
-    return out;
-}
-
-std::string Utf8(std::u32string_view text) { return CCodeConverter::ToUtf8(text); }
 
 // 巳 and 已, 於 and 扵 are variants here.
 const CVariantClasses& Variants() {

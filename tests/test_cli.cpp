@@ -352,12 +352,14 @@ CliResult Parallels(std::vector<std::string> options) {
     return RunCli(args);
 }
 
-std::vector<std::string> Lines(const std::string& text) {
-    std::vector<std::string> lines;
-    std::istringstream in(text);
-    for (std::string line; std::getline(in, line);) lines.push_back(line);
-    return lines;
+std::vector<std::string> Fields(const std::string& line, char separator) {
+    std::vector<std::string> out;
+    std::istringstream in(line);
+    for (std::string field; std::getline(in, field, separator);) out.push_back(field);
+    return out;
 }
+
+std::vector<std::string> Lines(const std::string& text) { return Fields(text, '\n'); }
 
 }  // namespace
 
@@ -370,12 +372,7 @@ TEST(CliParallels, WritesEachFormat) {
     const std::vector<std::string> lines = Lines(tsv.out);
     ASSERT_EQ(lines.size(), 2u);
     EXPECT_EQ(lines[0], "SCORE\tCATEGORY\tBOOK\tVOLUME\tPAGEINVOLUME\tPAGE\tLEAVES\tPASSAGE\tPASSAGETEXT\tPARALLELTEXT\tDIFFERENCES");
-    const std::vector<std::string> fields = [&] {
-        std::vector<std::string> out;
-        std::istringstream in(lines[1]);
-        for (std::string field; std::getline(in, field, '\t');) out.push_back(field);
-        return out;
-    }();
+    const std::vector<std::string> fields = Fields(lines[1], '\t');
     ASSERT_EQ(fields.size(), 11u);
     EXPECT_EQ(fields[0], "52");
     EXPECT_EQ(fields[2], "論語");
@@ -466,13 +463,6 @@ std::string ShuoyuanRecord(const std::u16string& book, const std::u16string& vol
     }
     ADD_FAILURE() << "no record";
     return "0";
-}
-
-std::vector<std::string> Fields(const std::string& line, char separator) {
-    std::vector<std::string> out;
-    std::istringstream in(line);
-    for (std::string field; std::getline(in, field, separator);) out.push_back(field);
-    return out;
 }
 
 // Characters of a reading, a numbered character (&KR0099;) counting as one.

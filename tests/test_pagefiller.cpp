@@ -8,21 +8,9 @@
 #include "build/builderror.h"
 #include "build/pagefiller.h"
 #include "build/volumereader.h"
+#include "utf32text.h"
 
 namespace {
-
-std::u32string U32(const std::string& utf8) {
-    std::u32string out;
-    size_t bad = 0;
-    EXPECT_TRUE(CCodeConverter::Utf8ToUtf32(utf8, out, bad)) << utf8;
-    return out;
-}
-
-std::string Utf8(std::u32string_view text) {
-    std::string out;
-    for (char32_t cp : text) CCodeConverter::AppendUtf8(cp, out);
-    return out;
-}
 
 // A paragraph in source notation again: "# " for a heading, （…） around annotations.
 std::string Notation(const Paragraph& paragraph) {

@@ -9,6 +9,7 @@
 #include <cstring>
 #include <optional>
 #include <random>
+#include <span>
 
 #include "base/littleendian.h"
 #include "docstore/storeformat.h"
@@ -44,15 +45,20 @@ const Query kQueries[] = {
     {"人人 天地人", 2, true}, {"天", 0, false},        {"天地?", 0, false},   {"?天地", 0, false},
 };
 
-// With expectPairs, whether the pair index opens is checked too.
-std::vector<Outcome> RunQueries(const fs::path& folder, int scope, std::optional<bool> expectPairs) {
+// The outcome of each query on a scope of folder, with punctuation ignored or
+// not. With expectIndex, whether the pair index that search reads opens (the
+// spaced one when punctuation is ignored) is checked too.
+std::vector<Outcome> RunSearches(const fs::path& folder, int scope, std::span<const Query> queries,
+                                 bool ignorePunctuation, std::optional<bool> expectIndex) {
     CIndex index;
     EXPECT_TRUE(index.Open(folder, storeformat::kBaseName, scope));
-    if (expectPairs) {
-        EXPECT_EQ(index.HasPairIndex(), *expectPairs) << folder << " scope " << scope;
+    if (expectIndex) {
+        EXPECT_EQ(ignorePunctuation ? index.HasSpacedPairIndex() : index.HasPairIndex(), *expectIndex)
+            << folder << " scope " << scope;
     }
+    index.SetIgnorePunctuation(ignorePunctuation);
     std::vector<Outcome> outcomes;
-    for (const Query& query : kQueries) {
+    for (const Query& query : queries) {
         std::u16string text = U16(query.text);
         if (query.mode == 0)
             index.SearchPhrase(text, CIndex::kReplace, query.variants);
@@ -65,6 +71,11 @@ std::vector<Outcome> RunQueries(const fs::path& folder, int scope, std::optional
                             {index.GetResultCounts().begin(), index.GetResultCounts().begin() + ptrdiff_t(count)}});
     }
     return outcomes;
+}
+
+// With expectPairs, whether the pair index opens is checked too.
+std::vector<Outcome> RunQueries(const fs::path& folder, int scope, std::optional<bool> expectPairs) {
+    return RunSearches(folder, scope, kQueries, false, expectPairs);
 }
 
 // Pages of the six characters and the variant 兲 of 天, drawn with a fixed
@@ -310,26 +321,7 @@ const Query kPunctuationQueries[] = {
 };
 
 std::vector<Outcome> RunIgnoringPunctuation(const fs::path& folder, int scope, std::optional<bool> expectSpaced) {
-    CIndex index;
-    EXPECT_TRUE(index.Open(folder, storeformat::kBaseName, scope));
-    if (expectSpaced) {
-        EXPECT_EQ(index.HasSpacedPairIndex(), *expectSpaced) << folder << " scope " << scope;
-    }
-    index.SetIgnorePunctuation(true);
-    std::vector<Outcome> outcomes;
-    for (const Query& query : kPunctuationQueries) {
-        std::u16string text = U16(query.text);
-        if (query.mode == 0)
-            index.SearchPhrase(text, CIndex::kReplace, query.variants);
-        else if (query.mode == 1)
-            index.SearchAll(text, query.variants);
-        else
-            index.SearchAny(text, query.variants);
-        const auto count = size_t(index.GetResultPageCount());
-        outcomes.push_back({{index.GetResultPages().begin(), index.GetResultPages().begin() + ptrdiff_t(count)},
-                            {index.GetResultCounts().begin(), index.GetResultCounts().begin() + ptrdiff_t(count)}});
-    }
-    return outcomes;
+    return RunSearches(folder, scope, kPunctuationQueries, true, expectSpaced);
 }
 
 std::string SpacedFileName(int scope) {
